@@ -1,0 +1,44 @@
+// The text console as the reader sees it: an 80x25 screen of cells with DOS
+// semantics, text windows, colours, the cursor shape and key reads.
+//
+// Positions count from 1. Output and clearing are relative to the active
+// window and stay inside it. Nothing reaches the terminal until the program
+// waits (delay, sleep, getch) or ends.
+#pragma once
+
+#include "platform/runtime/keyboard.h"  // getch, kbhit
+
+namespace dos {
+
+// What gettextinfo reports. Modes: 0 = 40 columns black and white,
+// 1 = 40 columns colour, 2 = 80 columns black and white, 3 = 80 columns
+// colour, 7 = monochrome 80 columns, 64 = 80 columns colour with 43/50 rows.
+struct TextInfo {
+    int currentMode;
+    int screenWidth;   // columns of the text screen (80 or 40)
+    int screenHeight;  // rows of the text screen
+};
+
+enum CursorType { NOCURSOR, NORMALCURSOR };
+
+void gettextinfo(TextInfo* info);
+// Makes the rectangle the active window and puts the cursor in its top-left
+// cell. A rectangle that does not lie inside the screen is ignored.
+void window(int left, int top, int right, int bottom);
+// Places the cursor at a window position; a position outside is ignored.
+void gotoxy(int x, int y);
+// Formatted output at the cursor in the current colours, through the same
+// rules as putch for every byte. The formats used are %s, %d, %3d and %.*s.
+int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// One byte: 13 to the window's first column, 10 one row down, 7 the bell,
+// 8 one column left but not past the first; every other byte its glyph.
+int putch(int c);
+void clreol();
+void clrscr();
+// Low four bits the colour, bit 7 blink.
+void textcolor(int color);
+// Low three bits the colour.
+void textbackground(int color);
+void setcursortype(CursorType type);
+
+}  // namespace dos

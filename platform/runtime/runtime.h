@@ -1,0 +1,80 @@
+// Run-time services shared by both programs: delays, the clock, the
+// pseudo-random generator and program exit.
+//
+// The programs call the operations in namespace dos by their DOS names
+// (delay, sleep, time, srand, rand, random, exit). Those names clash with the
+// C library, so each program pulls them in with using-declarations inside its
+// own namespace rather than at global scope.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace dos {
+
+// Waits ms milliseconds. Pending output is shown first (see addWaitHook).
+void delay(unsigned ms);
+// Waits the given number of seconds, with the same flush as delay.
+void sleep(unsigned seconds);
+// Current time in seconds since the epoch (virtual seconds on the virtual clock).
+std::int32_t time();
+// Seeds the generator: the same seed gives the same sequence.
+void srand(unsigned seed);
+// Next pseudo-random number, 0 to 32767.
+int rand();
+// rand() * n / 32768 with a 32-bit product truncated toward zero: 0 to n - 1.
+int random(int n);
+// Runs the exit hooks (screen restore, pending output) and ends the program
+// with the status. Inside runProgram this unwinds back to runProgram.
+[[noreturn]] void exit(int status);
+
+}  // namespace dos
+
+namespace dos::runtime {
+
+// One pause as the clock saw it: what asked for it and how long it was.
+struct Pause {
+    enum class Kind { Delay, Sleep, Other };
+    Kind kind;
+    std::int64_t ms;
+    bool operator==(const Pause&) const = default;
+};
+
+// The clock that delay and sleep wait on. The real clock sleeps; the virtual
+// clock only advances its reading and records every pause, so tests and the
+// off-screen renderer run at full speed with exact, checkable timing.
+void useRealClock();
+void useVirtualClock(std::int64_t startMs = 0);
+bool virtualClockInUse();
+// Milliseconds on the clock in use (monotonic on the real clock).
+std::int64_t nowMs();
+// Waits on the clock in use without running wait hooks; platform layers use it
+// for their own pacing (for instance modelled drawing time).
+void advance(std::int64_t ms, Pause::Kind kind = Pause::Kind::Other);
+// The pauses of the virtual clock since useVirtualClock, in order.
+const std::vector<Pause>& pauses();
+
+// Hooks run before every delay and sleep: backends flush pending output here
+// and notice signals or closed windows. Returns an id for removeWaitHook.
+using Hook = std::function<void()>;
+int addWaitHook(Hook hook);
+void removeWaitHook(int id);
+// Runs the wait hooks now; key reads call this before they block.
+void runWaitHooks();
+
+// Hooks run once when the program ends, by exit or by returning from its main
+// routine, newest first: restore the terminal, write the picture, and so on.
+int addExitHook(Hook hook);
+void removeExitHook(int id);
+
+// Runs a program's main routine and returns its exit status: the value given
+// to exit, or 0 when the routine returns. Exit hooks have run when it returns.
+// Tests call it in-process; each program's main() is one call of it.
+int runProgram(void (*mainRoutine)());
+
+// Resets the runtime to its start state (real clock, no hooks, seed 1) so a
+// test can start a program afresh.
+void reset();
+
+}  // namespace dos::runtime

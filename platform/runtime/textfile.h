@@ -1,0 +1,57 @@
+// DOS text files: the book and the reader's preference files.
+//
+// Reading ends the data at a byte 26 (the DOS end-of-file mark) and drops
+// carriage returns; writing stores every byte 10 as 13 10. Files are opened by
+// bare name in the current directory.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dos {
+
+// What a byte 13 that is not followed by 10 means when reading.
+enum class LoneCarriageReturn {
+    Drop,  // every 13 is dropped wherever it stands (the book)
+    Keep,  // 13 10 reads as 10, a lone 13 as the data byte 13 (preference files)
+};
+
+// A file open for reading, byte by byte, with the DOS text rules applied.
+class TextReader {
+public:
+    ~TextReader();
+    TextReader(const TextReader&) = delete;
+    TextReader& operator=(const TextReader&) = delete;
+
+    // Opens a regular or character-device file for reading; returns null when
+    // it is missing, unreadable, or a directory.
+    static std::unique_ptr<TextReader> open(const std::string& name,
+                                            LoneCarriageReturn lone = LoneCarriageReturn::Drop);
+
+    // The next data byte (0 to 255), or -1 at the end of the data: the end of
+    // the file, a byte 26, or a read error.
+    int get();
+
+private:
+    explicit TextReader(int fd, LoneCarriageReturn lone);
+    int rawByte();
+
+    int fd_;
+    LoneCarriageReturn lone_;
+    bool ended_ = false;
+    int pushedBack_ = -1;
+    std::vector<unsigned char> buffer_;
+    std::size_t bufferPos_ = 0;
+    std::size_t bufferLen_ = 0;
+};
+
+// Writes the data bytes as a DOS text file (10 stored as 13 10, nothing else
+// changed). The new contents go to a temporary file beside the old one, which
+// is then renamed over it, so a save cut short leaves the old file whole.
+// The file gets mode 0666 less the umask. Returns false when nothing could be
+// written; the old file is then unchanged.
+bool writeTextFile(const std::string& name, const std::vector<std::uint8_t>& data);
+
+}  // namespace dos
