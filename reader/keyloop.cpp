@@ -1,0 +1,129 @@
+#include "reader/keyloop.h"
+
+#include "reader/console_layer.h"
+#include "reader/painter.h"
+#include "reader/state.h"
+
+namespace reader {
+
+namespace {
+
+void repaint() {
+    paintPage();
+    drawBars();
+}
+
+void closeOptionsPanel() { repaint(); }
+
+bool atLastPageStart() {
+    return currentPage >= pageCount && topLine >= firstLineOfLastPage();
+}
+
+bool atBookStart() { return currentPage == 1 && topLine == 1; }
+
+// The function keys. Their features are not part of the reader yet: each key
+// is read whole and has no effect.
+void handleFunctionKey(int scanCode) {
+    switch (scanCode) {
+        case KEY_F1:  // options panel
+        case KEY_F2:  // go to a typed page
+        case KEY_F3:  // text search, case ignored
+        case KEY_F4:  // text search, case sensitive
+        case KEY_F5:  // next bar text colour
+        case KEY_F6:  // next bar background colour
+        case KEY_F7:  // next page text colour
+        case KEY_F8:  // next page background colour
+        case KEY_F9:  // save the colours
+        case KEY_F10:  // place the bookmark
+        case KEY_F11:  // remove the bookmark
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+// Past the last page (a state start-up never leaves, but kept safe): PgDn and
+// Down do not move further, so the numbers stay far inside their range.
+void nextPage() {
+    if (atLastPageStart()) return;
+    if (currentPage < pageCount) ++currentPage;
+    topLine = static_cast<std::int16_t>(firstLineOfPage(currentPage));
+    repaint();
+}
+
+void previousPage() {
+    if (atBookStart()) return;
+    if (currentPage != 1) --currentPage;
+    topLine = static_cast<std::int16_t>(firstLineOfPage(currentPage));
+    paintBottomUp = 1;
+    repaint();
+}
+
+// The page number follows the middle row: it changes when line 13 of a page
+// reaches or leaves the first row.
+void lineDown() {
+    if (topLine >= firstLineOfLastPage()) return;
+    ++topLine;
+    if (topLine % LINES_PER_PAGE == 13) ++currentPage;
+    rollDelay = 0;
+    repaint();
+}
+
+void lineUp() {
+    if (topLine == 1) return;
+    --topLine;
+    if (topLine % LINES_PER_PAGE == 12) --currentPage;
+    rollDelay = 0;
+    repaint();
+}
+
+void firstPage() {
+    if (atBookStart()) return;
+    currentPage = 1;
+    topLine = 1;
+    paintBottomUp = 1;
+    repaint();
+}
+
+void lastPage() {
+    if (currentPage == pageCount && topLine == firstLineOfLastPage()) return;
+    currentPage = pageCount;
+    topLine = static_cast<std::int16_t>(firstLineOfLastPage());
+    repaint();
+}
+
+void endReader() {
+    window(1, 1, 80, 25);
+    setcursortype(NORMALCURSOR);
+    clrscr();
+    exit(0);
+}
+
+void handleExtendedKey(int scanCode) {
+    switch (scanCode) {
+        case KEY_PGDN: nextPage(); break;
+        case KEY_PGUP: previousPage(); break;
+        case KEY_DOWN: lineDown(); break;
+        case KEY_UP: lineUp(); break;
+        case KEY_HOME: firstPage(); break;
+        case KEY_END: lastPage(); break;
+        default: handleFunctionKey(scanCode); break;
+    }
+}
+
+void runKeyLoop() {
+    for (;;) {
+        const int key = getch();
+        if (key != 0) {
+            if (key == KEY_ESC) endReader();
+            if (optionsPanelShown) closeOptionsPanel();
+            continue;
+        }
+        const int scanCode = getch() & 0xFF;
+        if (optionsPanelShown && scanCode != KEY_F1) closeOptionsPanel();
+        handleExtendedKey(scanCode);
+    }
+}
+
+}  // namespace reader
