@@ -1,7 +1,10 @@
 #include "reader/keyloop.h"
 
 #include "reader/console_layer.h"
+#include "reader/options.h"
 #include "reader/painter.h"
+#include "reader/prompt.h"
+#include "reader/search.h"
 #include "reader/state.h"
 
 namespace reader {
@@ -21,23 +24,22 @@ bool atLastPageStart() {
 
 bool atBookStart() { return currentPage == 1 && topLine == 1; }
 
-// The function keys. Their features are not part of the reader yet: each key
-// is read whole and has no effect.
+// The function keys: the prompts, the search, the panel, the colours and the
+// bookmark.
 void handleFunctionKey(int scanCode) {
     switch (scanCode) {
-        case KEY_F1:  // options panel
-        case KEY_F2:  // go to a typed page
-        case KEY_F3:  // text search, case ignored
-        case KEY_F4:  // text search, case sensitive
-        case KEY_F5:  // next bar text colour
-        case KEY_F6:  // next bar background colour
-        case KEY_F7:  // next page text colour
-        case KEY_F8:  // next page background colour
-        case KEY_F9:  // save the colours
-        case KEY_F10:  // place the bookmark
-        case KEY_F11:  // remove the bookmark
-        default:
-            break;
+        case KEY_F1: showOptionsPanel(); break;
+        case KEY_F2: goToPage(); break;
+        case KEY_F3: searchBook(true); break;
+        case KEY_F4: searchBook(false); break;
+        case KEY_F5: nextBarTextColor(); break;
+        case KEY_F6: nextBarBackColor(); break;
+        case KEY_F7: nextPageTextColor(); break;
+        case KEY_F8: nextPageBackColor(); break;
+        case KEY_F9: saveColors(); break;
+        case KEY_F10: placeBookmark(); break;
+        case KEY_F11: removeBookmark(); break;
+        default: break;
     }
 }
 
