@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/console/fake_console.h"
 #include "platform/runtime/runtime.h"
@@ -30,10 +31,7 @@ protected:
     // Runs the reader until Esc or the end of the keys; returns its status.
     int runReader(const std::string& keys, int mode = COLOR_MODE) {
         resetState();
-        dos::runtime::reset();
-        dos::runtime::useVirtualClock();
-        fake::start(keys, mode);
-        return dos::runtime::runProgram(readerMain);
+        return runRoutine(readerMain, keys, mode);
     }
 
     // Runs a routine of the reader's own on the same console.
@@ -41,11 +39,18 @@ protected:
         dos::runtime::reset();
         dos::runtime::useVirtualClock();
         fake::start(keys, mode);
+        bottomBarAtWaits.clear();
+        dos::runtime::addWaitHook([this] { bottomBarAtWaits.push_back(row(25)); });
         return dos::runtime::runProgram(routine);
     }
 
+    // Row 25 as each wait (delay, sleep, key read) found it: what a terminal
+    // would have shown.
+    std::vector<std::string> bottomBarAtWaits;
+
     // Screen text from (column, row), len cells.
     static std::string text(int column, int row, int len) {
+        EXPECT_TRUE(column >= 1 && row >= 1 && row <= 25 && column + len <= 81) << "off the screen";
         std::string s;
         for (int c = column; c < column + len; ++c) s += static_cast<char>(fake::ch(c, row));
         return s;
