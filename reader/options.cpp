@@ -63,16 +63,19 @@ void drawPanelFrame() {
     }
 }
 
-// One step of a colour: 0 after the last value.
-void stepColor(std::int16_t& color, int limit) {
-    ++color;
-    if (color == limit) color = 0;
-}
-
 void repaintPageAtOnce() {
     rollDelay = 0;
     paintPage();
     drawBars();
+}
+
+// One step of a colour key: 0 after the last value, then the repaint that
+// shows it. Only a colour display has colours to step.
+void stepColor(std::int16_t& color, int limit, void (*repaint)()) {
+    if (!colorDisplay) return;
+    ++color;
+    if (color == limit) color = 0;
+    repaint();
 }
 
 std::uint8_t lowByte(std::int16_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
@@ -90,29 +93,10 @@ void showOptionsPanel() {
     optionsPanelShown = 1;
 }
 
-void nextBarTextColor() {
-    if (!colorDisplay) return;
-    stepColor(barTextColor, 16);
-    drawBars();
-}
-
-void nextBarBackColor() {
-    if (!colorDisplay) return;
-    stepColor(barBackColor, 8);
-    drawBars();
-}
-
-void nextPageTextColor() {
-    if (!colorDisplay) return;
-    stepColor(pageTextColor, 16);
-    repaintPageAtOnce();
-}
-
-void nextPageBackColor() {
-    if (!colorDisplay) return;
-    stepColor(pageBackColor, 8);
-    repaintPageAtOnce();
-}
+void nextBarTextColor() { stepColor(barTextColor, 16, drawBars); }
+void nextBarBackColor() { stepColor(barBackColor, 8, drawBars); }
+void nextPageTextColor() { stepColor(pageTextColor, 16, repaintPageAtOnce); }
+void nextPageBackColor() { stepColor(pageBackColor, 8, repaintPageAtOnce); }
 
 // The save replaces the file whole or leaves the old one; a failure is not
 // reported, as the message below shows in either case.
