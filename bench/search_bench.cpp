@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/console/fake_console.h"
+#include "platform/console/headless.h"
 #include "platform/runtime/runtime.h"
 #include "reader/reader.h"
 #include "reader/search.h"
@@ -44,9 +44,7 @@ private:
 // (empty) key script ends the program with the state left in place.
 void loadBook() {
     reader::resetState();
-    dos::runtime::reset();
-    dos::runtime::useVirtualClock();
-    fake::start("", 3);
+    dos::headless::start();
     dos::runtime::runProgram(reader::readerMain);
 }
 
@@ -58,7 +56,7 @@ void NotFoundSearch(benchmark::State& state) {
     long waits = 0;
     dos::runtime::addWaitHook([&waits] { ++waits; });
     for (auto _ : state) {
-        fake::start("no such words\r\r", 3);
+        dos::headless::pushKeys("no such words\r\r");
         reader::searchBook(ignoreCase);
     }
     state.counters["lines"] = reader::lineCount;

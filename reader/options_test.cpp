@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -179,15 +180,20 @@ TEST_F(Options, ColourKeysDoNothingWithoutColour) {
     EXPECT_TRUE(dos::runtime::pauses().size() == 23u);
 }
 
+// Whether some frame the run showed had this text at the start of row 25.
+bool someFrameShows(const std::vector<std::string>& bars, const std::string& text) {
+    return std::any_of(bars.begin(), bars.end(), [&](const std::string& bar) { return bar.starts_with(text); });
+}
+
+const std::string SAVED_MESSAGE = " Color settings saved...";
+
 TEST_F(Options, SaveShowsItsMessageForOneSecond) {
     runReader(functionKey(9));
-    ASSERT_GE(bottomBarAtWaits.size(), 1u);
     const auto& pauses = dos::runtime::pauses();
     ASSERT_FALSE(pauses.empty());
     EXPECT_EQ(pauses.back(), (dos::runtime::Pause{dos::runtime::Pause::Kind::Sleep, 1000}));
-    // The wait hooks of the sleep saw the message; the final wait the bars again.
-    const std::string message = " Color settings saved...";
-    EXPECT_EQ(bottomBarAtWaits[bottomBarAtWaits.size() - 2], message + std::string(80 - message.size(), ' '));
+    EXPECT_TRUE(someFrameShows(bottomBarAtWaits(), SAVED_MESSAGE + std::string(80 - SAVED_MESSAGE.size(), ' ')));
+    // Then the bars again.
     EXPECT_EQ(row(25).substr(0, 20), " Page   1   Keys: Pg");
 }
 
@@ -285,8 +291,7 @@ TEST_F(Options, FailedColourSaveStillShowsItsMessage) {
     runReader(functionKey(5) + F9);
     EXPECT_EQ(fileBytes("COLOR.SET"), "\x0F\x05\x0E\x01");
     EXPECT_EQ(barTextColor, 0);
-    ASSERT_GE(bottomBarAtWaits.size(), 2u);
-    EXPECT_EQ(bottomBarAtWaits[bottomBarAtWaits.size() - 2].substr(0, 25), " Color settings saved... ");
+    EXPECT_TRUE(someFrameShows(bottomBarAtWaits(), SAVED_MESSAGE));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir()), {}), 2);
 }
 

@@ -154,7 +154,7 @@ TEST_F(GoToPage, PromptCoversThePageNumberAndKeepsTheLegend) {
     EXPECT_EQ(text(1, 25, 12), " Page? 12   ");
     EXPECT_EQ(text(13, 25, 5), "Keys:");
     EXPECT_TRUE(cursorShown());
-    EXPECT_EQ(fake::cursorX(), 10);
+    EXPECT_EQ(cursorColumn(), 10);
     EXPECT_EQ(currentPage, 1);
 }
 

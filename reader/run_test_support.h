@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console/fake_console.h"
+#include "platform/console/headless.h"
 #include "platform/runtime/runtime.h"
 #include "reader/reader.h"
 #include "reader/state.h"
@@ -34,31 +34,30 @@ protected:
         return runRoutine(readerMain, keys, mode);
     }
 
-    // Runs a routine of the reader's own on the same console.
+    // Runs a routine of the reader's own on the headless console.
     int runRoutine(void (*routine)(), const std::string& keys, int mode = COLOR_MODE) {
-        dos::runtime::reset();
-        dos::runtime::useVirtualClock();
-        fake::start(keys, mode);
-        bottomBarAtWaits.clear();
-        dos::runtime::addWaitHook([this] { bottomBarAtWaits.push_back(row(25)); });
+        dos::headless::start({.mode = mode, .keys = keys, .keepFrames = true});
         return dos::runtime::runProgram(routine);
     }
 
-    // Row 25 as each wait (delay, sleep, key read) found it: what a terminal
-    // would have shown.
-    std::vector<std::string> bottomBarAtWaits;
+    // Row 25 of every frame the run showed (at each wait and at the end): what
+    // a terminal would have shown.
+    static std::vector<std::string> bottomBarAtWaits() {
+        std::vector<std::string> rows;
+        for (const auto& frame : dos::headless::frames()) rows.push_back(frame.rowBytes(25));
+        return rows;
+    }
 
     // Screen text from (column, row), len cells.
     static std::string text(int column, int row, int len) {
         EXPECT_TRUE(column >= 1 && row >= 1 && row <= 25 && column + len <= 81) << "off the screen";
-        std::string s;
-        for (int c = column; c < column + len; ++c) s += static_cast<char>(fake::ch(c, row));
-        return s;
+        return dos::headless::rowBytes(row, column, column + len - 1);
     }
     static std::string row(int r) { return text(1, r, 80); }
-    static int attrAt(int column, int row) { return fake::attr(column, row); }
-    static bool cursorShown() { return fake::cursorShown(); }
-    static int bells() { return fake::bells(); }
+    static int attrAt(int column, int row) { return dos::headless::attrAt(column, row); }
+    static bool cursorShown() { return dos::headless::screen().cursorShape != dos::NOCURSOR; }
+    static int bells() { return dos::headless::screen().bellCount; }
+    static int cursorColumn() { return dos::headless::screen().cursorX; }
 };
 
 }  // namespace reader::testing
