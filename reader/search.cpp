@@ -75,7 +75,7 @@ bool stopAtPage(int page, const char* text, int n, bool ignoreCase) {
 // The progress text of F3, before every line it tests.
 void showSearching() {
     gotoxy(2, 1);
-    textcolor(barTextColor + BLINK);
+    textcolor(barTextColor | BLINK);
     cprintf("%s", "Searching...");
     clreol();
 }
