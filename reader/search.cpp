@@ -93,15 +93,24 @@ void reportNotFound(const char* text) {
 
 // Pages 1 to pageCount; at each page that holds the text, a stop. Returns
 // whether any page was shown.
+//
+// F3 shows its progress text before every line it tests. Once written, the
+// bar, the cursor and the colours stay exactly as the next write would leave
+// them until a stop repaints the bar, so it is written again only then.
 bool runSearch(const char* text, int n, bool ignoreCase) {
     bool pageShown = false;
+    bool progressShown = false;
     for (int page = 1; page <= pageCount; ++page) {
         const int last = page * LINES_PER_PAGE;
         for (int lineNumber = firstLineOfPage(page); lineNumber <= last; ++lineNumber) {
-            if (ignoreCase) showSearching();
+            if (ignoreCase && !progressShown) {
+                showSearching();
+                progressShown = true;
+            }
             if (lineContains(bookLines[lineNumber], text, n, ignoreCase)) {
                 pageShown = true;
                 if (!stopAtPage(page, text, n, ignoreCase)) return true;
+                progressShown = false;
                 break;  // the stop has marked the whole page
             }
             if (lineNumber == lineCount) return pageShown;
