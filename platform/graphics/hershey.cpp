@@ -70,19 +70,18 @@ Range range(const SourceGlyph& g, int Point::*axis) {
 }
 Range yRange(const SourceGlyph& g) { return range(g, &Point::y); }
 
-// Left and right edges of the glyph's cell. A few source glyphs have bounds
-// that do not hold their strokes (the triplex "J" has none): such a side gets
-// a plain bearing of 2 units.
+// Left and right edges of the glyph's cell: the source bounds less the trim,
+// never cutting into the strokes. A few source glyphs have bounds that do not
+// hold their strokes (the triplex "J" has none): such a side gets a plain
+// bearing of 2 units.
 Range cell(const SourceGlyph& g, int trim, const std::vector<Fit>& fits, char code) {
+    if (g.strokes.empty()) return {g.left + trim, std::max(g.left + trim + 1, g.right - trim)};
     const Range ink = range(g, &Point::x);
-    const bool inked = !g.strokes.empty();
     for (const Fit& f : fits)
-        if (f.code == code && inked) return {ink.min - f.leftBearing, ink.max + f.rightBearing};
-    Range r{g.left + trim, g.right - trim};
-    if (inked && r.min > ink.min) r.min = ink.min - 2;
-    if (inked && r.max < ink.max) r.max = ink.max + 2;
-    if (r.max <= r.min) r.max = r.min + 1;
-    return r;
+        if (f.code == code) return {ink.min - f.leftBearing, ink.max + f.rightBearing};
+    const int left = g.left > ink.min ? ink.min - 2 : g.left;
+    const int right = g.right < ink.max ? ink.max + 2 : g.right;
+    return {std::min(left + trim, ink.min), std::max(right - trim, ink.max)};
 }
 
 // Two chevrons pointing left (or right) at the middle of the x-height, each

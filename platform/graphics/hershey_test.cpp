@@ -90,6 +90,18 @@ TEST(Conversion, BoundsThatMissTheStrokesAreWidened) {
     EXPECT_EQ(font.capHeight, 21);
 }
 
+TEST(Conversion, TrimmingNeverCutsIntoTheStrokes) {
+    std::vector<SourceGlyph> source(95, SourceGlyph{-8, 8, {}});
+    source['H' - 32] = {-8, 8, {{{-6, -12}, {-6, 9}}}};
+    source['x' - 32] = {-8, 8, {{{-5, -5}, {5, 9}}}};
+    source['W' - 32] = {-12, 12, {{{-11, -12}, {0, 9}, {12, -12}}}};
+    const Font font = convert({"TEST", 9, "test.jhf", 1, 1, 2, 1, {}}, source);
+    EXPECT_EQ(font.glyphs['W'].advance, 23);  // left bearing 1 trimmed to 0, right already 0
+    EXPECT_EQ(font.glyphs['W'].strokes, (std::vector<Polyline>{{{0, -21}, {11, 0}, {23, -21}}}));
+    EXPECT_EQ(font.glyphs['H'].advance, 12);  // bearings 2 and 14 less 2 each
+    EXPECT_EQ(font.glyphs[' '].advance, 12);
+}
+
 TEST(Conversion, FitsSetTheBearingsOfOneGlyph) {
     std::vector<SourceGlyph> source(95, SourceGlyph{-4, 4, {}});
     source['H' - 32] = {-8, 8, {{{-6, -12}, {-6, 9}}}};
