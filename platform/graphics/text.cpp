@@ -1,31 +1,13 @@
 // Stroked text: font registration, the text settings, and drawing the
 // strokes the font lays out as one-pixel solid lines in the current colour.
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/font_image.h"
 #include "platform/graphics/kit.h"
 #include "platform/graphics/stroke_font.h"
 
 namespace gfx {
 
 namespace {
-
-struct FontEntry {
-    const FontImage* image;
-    int number;
-    const char* name;
-};
-
-const FontEntry kFonts[] = {
-    {&TRIP, TRIPLEX_FONT, "TRIP"},
-    {&LITT, SMALL_FONT, "LITT"},
-    {&SANS, SANS_SERIF_FONT, "SANS"},
-    {&GOTH, GOTHIC_FONT, "GOTH"},
-};
-
-const FontEntry* findFont(const FontImage& image) {
-    for (const FontEntry& entry : kFonts)
-        if (entry.image == &image) return &entry;
-    return nullptr;
-}
 
 // The font outtextxy draws with, or null for the bitmap font (not provided).
 const FontImage* currentFont() {
@@ -44,14 +26,15 @@ TextScale currentScale() {
 }  // namespace
 
 int registerfarbgifont(const FontImage& image) {
-    const FontEntry* entry = findFont(image);
-    logCall("registerfarbgifont", {}, entry ? entry->name : "");
-    if (!entry) {
+    const bool valid = image.number >= TRIPLEX_FONT && image.number <= GOTHIC_FONT &&
+                       image.glyphs && image.points;
+    logCall("registerfarbgifont", {}, valid ? image.name : "");
+    if (!valid) {
         recordError(grInvalidFont);
         return grInvalidFont;
     }
-    kit().fonts[entry->number] = entry->image;
-    return entry->number;
+    kit().fonts[image.number] = &image;
+    return image.number;
 }
 
 void settextstyle(int font, int direction, int size) {
@@ -66,8 +49,8 @@ void settextstyle(int font, int direction, int size) {
         return;
     }
     if (!k.fonts[font]) {
-        recordError(grFontNotFound, std::string("Font not registered (") +
-                                        kFonts[font - 1].name + ")");
+        static const char* const names[] = {"", "TRIP", "LITT", "SANS", "GOTH"};
+        recordError(grFontNotFound, std::string("Font not registered (") + names[font] + ")");
         return;
     }
     // Only horizontal text is laid out; other directions are kept in the
