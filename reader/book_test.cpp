@@ -19,16 +19,9 @@ Lines loadedLines() {
     return lines;
 }
 
-class BookTest : public testing::InTempDir {
+class BookTest : public testing::ReaderTest {
 protected:
-    bool load(const std::string& bytes) {
-        writeFile("QUOREL.TXT", bytes);
-        auto book = TextReader::open("QUOREL.TXT");
-        EXPECT_NE(book, nullptr);
-        const bool whole = loadBook(*book);
-        countPages();
-        return whole;
-    }
+    bool load(const std::string& bytes) { return loadBookText(bytes); }
 };
 
 struct EntryCase {

@@ -81,12 +81,12 @@ TEST_P(Panel, StandsInItsFrameInTheBarColours) {
     const auto expected = expectedPanel();
     for (int r = 5; r <= 21; ++r) {
         EXPECT_EQ(text(14, r, 54), expected[r - 5]) << "row " << r;
-        for (int c = 14; c <= 67; ++c) ASSERT_EQ(attrAt(c, r), bar) << c << "," << r;
+        for (int c = 14; c <= 67; ++c) ASSERT_EQ(testing::attrAt(c, r), bar) << c << "," << r;
     }
     // The page around it is untouched.
     EXPECT_EQ(text(2, 6, 12), " line 5     ");
-    EXPECT_EQ(attrAt(13, 5), PAGE);
-    EXPECT_EQ(attrAt(68, 21), PAGE);
+    EXPECT_EQ(testing::attrAt(13, 5), PAGE);
+    EXPECT_EQ(testing::attrAt(68, 21), PAGE);
     EXPECT_EQ(text(2, 22, 8), " line 21");
     EXPECT_EQ(optionsPanelShown, 1);
     EXPECT_EQ(delays(), 23);
@@ -108,7 +108,7 @@ TEST_F(Options, NextKeyClosesThePanelAndDoesItsWork) {
     EXPECT_EQ(currentPage, 2);
     EXPECT_EQ(text(2, 5, 8), " line 27");
     EXPECT_EQ(text(14, 5, 54), std::string(54, ' '));
-    EXPECT_EQ(attrAt(14, 5), PAGE);
+    EXPECT_EQ(testing::attrAt(14, 5), PAGE);
     EXPECT_EQ(delays(), 3 * 23);
 }
 
@@ -145,9 +145,9 @@ TEST_P(ColorKeys, StepAndRepaintAtOnce) {
     EXPECT_EQ(barBackColor, c.barBack);
     EXPECT_EQ(pageTextColor, c.pageText);
     EXPECT_EQ(pageBackColor, c.pageBack);
-    EXPECT_EQ(attrAt(1, 25), testing::attribute(c.barText, c.barBack));
-    EXPECT_EQ(attrAt(80, 1), testing::attribute(c.barText, c.barBack));
-    EXPECT_EQ(attrAt(40, 12), testing::attribute(c.pageText, c.pageBack));
+    EXPECT_EQ(testing::attrAt(1, 25), testing::attribute(c.barText, c.barBack));
+    EXPECT_EQ(testing::attrAt(80, 1), testing::attribute(c.barText, c.barBack));
+    EXPECT_EQ(testing::attrAt(40, 12), testing::attribute(c.pageText, c.pageBack));
     // Only start-up's paint rolled; a page repaint came at once.
     EXPECT_EQ(delays(), 23);
     EXPECT_EQ(rollDelay, 9);
@@ -194,7 +194,7 @@ TEST_F(Options, SaveShowsItsMessageForOneSecond) {
     EXPECT_EQ(pauses.back(), (dos::runtime::Pause{dos::runtime::Pause::Kind::Sleep, 1000}));
     EXPECT_TRUE(someFrameShows(bottomBarAtWaits(), SAVED_MESSAGE + std::string(80 - SAVED_MESSAGE.size(), ' ')));
     // Then the bars again.
-    EXPECT_EQ(row(25).substr(0, 20), " Page   1   Keys: Pg");
+    EXPECT_EQ(testing::rowText(25).substr(0, 20), " Page   1   Keys: Pg");
 }
 
 // A change of colour or bookmark, the file it leaves, and what a second start

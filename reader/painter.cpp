@@ -60,7 +60,7 @@ void paintUnderlinedRow(int row, const char* line) {
 void paintRow(int row, int lineNumber) {
     gotoxy(1, row);
     clreol();
-    if (lineNumber > lineCount) return;
+    if (lineNumber < 1 || lineNumber > lineCount) return;
     const char* line = bookLines[lineNumber];
     if (lineNumber % LINES_PER_PAGE != 0) {
         cprintf(" %s", line);

@@ -30,7 +30,7 @@ const ColorCase colorCases[] = {
     {"bytes behind the fourth ignored", std::string("\x01\x02\x03\x04\x05", 5), 1, 2, 3, 4},
 };
 
-class ColorSet : public testing::InTempDir, public ::testing::WithParamInterface<ColorCase> {};
+class ColorSet : public testing::ReaderTest, public ::testing::WithParamInterface<ColorCase> {};
 
 TEST_P(ColorSet, ReadsTheFourColours) {
     const ColorCase& c = GetParam();
@@ -66,7 +66,7 @@ const BookmarkCase bookmarkCases[] = {
     {"page 26 rule on a short book", "", 3, 26, 3},
 };
 
-class Bookmark : public testing::InTempDir, public ::testing::WithParamInterface<BookmarkCase> {};
+class Bookmark : public testing::ReaderTest, public ::testing::WithParamInterface<BookmarkCase> {};
 
 TEST_P(Bookmark, ReadsThePage) {
     const BookmarkCase& c = GetParam();

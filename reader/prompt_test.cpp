@@ -69,7 +69,7 @@ TEST_P(Editor, CollectsAndEchoes) {
     EXPECT_EQ(editorResult, c.text);
     EXPECT_EQ(editorBuffer.count, static_cast<int>(c.text.size()));
     EXPECT_EQ(text(5, 25, static_cast<int>(c.echo.size())), c.echo);
-    EXPECT_EQ(bells(), c.bells);
+    EXPECT_EQ(testing::bellCount(), c.bells);
 }
 
 INSTANTIATE_TEST_SUITE_P(Prompt, Editor, ::testing::ValuesIn(editorCases),
@@ -128,7 +128,7 @@ TEST_P(GoToPageEntry, ShowsThePageFromItsFirstLine) {
     runReader(testing::PG_DN + testing::PG_DN + functionKey(2) + c.entry + "\r");
     EXPECT_EQ(currentPage, c.page);
     EXPECT_EQ(topLine, 23 * c.page - 22);
-    EXPECT_FALSE(cursorShown());
+    EXPECT_FALSE(testing::cursorVisible());
     char number[16];
     std::snprintf(number, sizeof number, " Page %3d", c.page);
     EXPECT_EQ(text(1, 25, 9), number);
@@ -153,8 +153,8 @@ TEST_F(GoToPage, PromptCoversThePageNumberAndKeepsTheLegend) {
     runReader(functionKey(2) + "12");
     EXPECT_EQ(text(1, 25, 12), " Page? 12   ");
     EXPECT_EQ(text(13, 25, 5), "Keys:");
-    EXPECT_TRUE(cursorShown());
-    EXPECT_EQ(cursorColumn(), 10);
+    EXPECT_TRUE(testing::cursorVisible());
+    EXPECT_EQ(testing::cursorPosition().first, 10);
     EXPECT_EQ(currentPage, 1);
 }
 
@@ -173,8 +173,8 @@ TEST_F(GoToPage, PagePaintsRollAfterTheEntry) {
 
 TEST_F(GoToPage, CtrlJScrollsTheBarAndTheNextEchoStaysInItsColumn) {
     runReader(functionKey(2) + "\n5");
-    EXPECT_EQ(row(25), std::string(7, ' ') + "5" + std::string(72, ' '));
-    EXPECT_EQ(attrAt(40, 25), testing::attribute(15, 5));
+    EXPECT_EQ(testing::rowText(25), std::string(7, ' ') + "5" + std::string(72, ' '));
+    EXPECT_EQ(testing::attrAt(40, 25), testing::attribute(15, 5));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Test support for whole runs of the reader: the headless console with a key
-// script, the virtual clock, and the screen as the run left it. Each run starts
-// the reader afresh in the test's temporary directory.
+// script written as a string of codes, the virtual clock, and the screen as
+// the run left it. Each run starts the reader afresh in the test's directory.
 #pragma once
 
 #include <string>
@@ -26,7 +26,7 @@ constexpr int MONO_MODE = 7;
 // Attribute bytes as the console keeps them: background in bits 4-6, text in 0-3.
 constexpr int attribute(int text, int back) { return (back & 7) << 4 | (text & 0x8F); }
 
-class ReaderRun : public InTempDir {
+class ReaderRun : public ReaderTest {
 protected:
     // Runs the reader until Esc or the end of the keys; returns its status.
     int runReader(const std::string& keys, int mode = COLOR_MODE) {
@@ -53,11 +53,6 @@ protected:
         EXPECT_TRUE(column >= 1 && row >= 1 && row <= 25 && column + len <= 81) << "off the screen";
         return dos::headless::rowBytes(row, column, column + len - 1);
     }
-    static std::string row(int r) { return text(1, r, 80); }
-    static int attrAt(int column, int row) { return dos::headless::attrAt(column, row); }
-    static bool cursorShown() { return dos::headless::screen().cursorShape != dos::NOCURSOR; }
-    static int bells() { return dos::headless::screen().bellCount; }
-    static int cursorColumn() { return dos::headless::screen().cursorX; }
 };
 
 }  // namespace reader::testing

@@ -42,7 +42,7 @@ protected:
         std::vector<std::pair<int, int>> cells;
         for (int r = 2; r <= 24; ++r) {
             for (int c = 2; c <= 79; ++c) {
-                if (attrAt(c, r) == attr) cells.emplace_back(c, r);
+                if (testing::attrAt(c, r) == attr) cells.emplace_back(c, r);
             }
         }
         return cells;
@@ -88,12 +88,12 @@ TEST_P(LanternBook, FirstStopMarksBothOccurrencesOnPage4) {
     EXPECT_EQ(currentPage, 4);
     EXPECT_EQ(topLine, 70);
     EXPECT_EQ(text(1, 25, 79), std::string(" Page   4") + stopLine());
-    EXPECT_EQ(attrAt(80, 25), BAR);
+    EXPECT_EQ(testing::attrAt(80, 25), BAR);
     // Screen column k + 3 for an occurrence at position k of the line.
     EXPECT_EQ(cellsIn(BAR), join(span(5, 6, 7), span(10, 12, 7)));
     EXPECT_EQ(text(3, 6, 13), "a lantern lit");
     EXPECT_EQ(text(3, 12, 14), "by the lantern");
-    EXPECT_FALSE(cursorShown());
+    EXPECT_FALSE(testing::cursorVisible());
     EXPECT_EQ(delaysOf(7), 23);
 }
 
@@ -118,7 +118,7 @@ TEST_P(LanternBook, EnterAfterTheLastStopRepaintsWithoutMarks) {
     EXPECT_TRUE(cellsIn(BAR).empty());
     EXPECT_EQ(text(2, 4, 9), " lantern ");
     EXPECT_EQ(text(1, 25, 20), " Page   9   Keys: Pg");
-    EXPECT_FALSE(cursorShown());
+    EXPECT_FALSE(testing::cursorVisible());
     // Two stops rolled in, the closing repaint had no pauses.
     EXPECT_EQ(delaysOf(7), 46);
     EXPECT_EQ(rollDelay, 9);
@@ -143,7 +143,7 @@ TEST_P(LanternBook, NotFoundWaitsForEnterAlone) {
     const std::string search = (ignoreCase() ? F3 : F4) + "lamp\r";
     runReader(testing::PG_DN + search + "\x1b" + testing::PG_DN + "x");
     EXPECT_EQ(text(1, 25, 53), " >lamp< WAS NOT FOUND   -- Press ENTER to continue --");
-    EXPECT_EQ(attrAt(60, 25), BAR);
+    EXPECT_EQ(testing::attrAt(60, 25), BAR);
     EXPECT_EQ(currentPage, 2);
 }
 
@@ -162,7 +162,7 @@ TEST_P(LanternBook, EmptyEntrySearchesNothing) {
     runReader(testing::PG_DN + (ignoreCase() ? F3 : F4) + "\r");
     EXPECT_EQ(currentPage, 2);
     EXPECT_EQ(text(1, 25, 20), " Page   2   Keys: Pg");
-    EXPECT_FALSE(cursorShown());
+    EXPECT_FALSE(testing::cursorVisible());
     EXPECT_EQ(delaysOf(7), 0);
 }
 
@@ -172,7 +172,7 @@ TEST_P(LanternBook, PromptAndEchoInTheBottomBar) {
     const std::string prompt = ignoreCase() ? " Enter text to search for: "
                                             : " (Case Sensitive) Enter text to search for: ";
     EXPECT_EQ(text(1, 25, 80), prompt + typed + std::string(80 - prompt.size() - 30, ' '));
-    EXPECT_TRUE(cursorShown());
+    EXPECT_TRUE(testing::cursorVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, LanternBook, ::testing::Bool(),
