@@ -86,7 +86,8 @@ def main():
             # Rows 2 to 24: the shaded side columns around the book's first page.
             check(all(len(r) >= 80 and r[0] == "\u2591" for r in rows[1:24]), "left shade", rows)
             check(rows[1][79] == "\u263b", "position marker on page 1", rows)
-            check("LANTERNS BEYOND THE STILL LAKE" in rows[3], "book text on page 1", rows)
+            # The bars stand before the page rolls in row by row: wait for the row.
+            tmux.wait_for("book text on page 1", lambda rows: "LANTERNS BEYOND THE STILL LAKE" in rows[3])
             tmux.wait_for("the whole page", lambda rows: "Chapter 1:" in rows[11])
 
             tmux.send("NPage")
