@@ -1,0 +1,91 @@
+#include "platform/runtime/runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/runtime/keyboard.h"
+
+namespace {
+
+using dos::runtime::Pause;
+
+class RuntimeTest : public ::testing::Test {
+protected:
+    void SetUp() override { dos::runtime::reset(); }
+    void TearDown() override { dos::runtime::reset(); }
+};
+
+TEST_F(RuntimeTest, VirtualClockRecordsPausesWithoutSleeping) {
+    dos::runtime::useVirtualClock(5000);
+    dos::delay(9);
+    dos::sleep(2);
+    dos::runtime::advance(3);
+    EXPECT_EQ(dos::runtime::nowMs(), 5000 + 9 + 2000 + 3);
+    EXPECT_EQ(dos::time(), 7);
+    const std::vector<Pause> expected{{Pause::Kind::Delay, 9}, {Pause::Kind::Sleep, 2000}, {Pause::Kind::Other, 3}};
+    EXPECT_EQ(dos::runtime::pauses(), expected);
+}
+
+TEST_F(RuntimeTest, WaitHooksRunBeforeEveryWaitAndKeyRead) {
+    dos::runtime::useVirtualClock();
+    int flushes = 0;
+    const int id = dos::runtime::addWaitHook([&] { ++flushes; });
+    dos::delay(1);
+    dos::sleep(1);
+    dos::runtime::advance(1);  // platform pacing does not flush
+    EXPECT_EQ(flushes, 2);
+    dos::runtime::removeWaitHook(id);
+    dos::delay(1);
+    EXPECT_EQ(flushes, 2);
+}
+
+std::string exitOrder;
+
+void routineThatExits() {
+    dos::runtime::addExitHook([] { exitOrder += "first "; });
+    dos::runtime::addExitHook([] { exitOrder += "second "; });
+    dos::exit(7);
+}
+
+TEST_F(RuntimeTest, ExitUnwindsToRunProgramAndRunsHooksNewestFirst) {
+    exitOrder.clear();
+    EXPECT_EQ(dos::runtime::runProgram(routineThatExits), 7);
+    EXPECT_EQ(exitOrder, "second first ");
+    // Hooks run once: a second program starts with none.
+    exitOrder.clear();
+    EXPECT_EQ(dos::runtime::runProgram([] {}), 0);
+    EXPECT_EQ(exitOrder, "");
+}
+
+TEST_F(RuntimeTest, EndedKeyboardEndsTheProgramWithStatusZero) {
+    EXPECT_EQ(dos::kbhit(), 0);
+    EXPECT_EQ(dos::runtime::runProgram([] {
+                  dos::getch();
+                  dos::exit(3);  // never reached
+              }),
+              0);
+}
+
+TEST_F(RuntimeTest, GeneratorRepeatsForTheSameSeedAndStaysInRange) {
+    dos::srand(1234);
+    std::vector<int> first;
+    for (int i = 0; i < 100; ++i) first.push_back(dos::rand());
+    dos::srand(1234);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(dos::rand(), first[i]);
+    dos::srand(99);
+    for (int i = 0; i < 10000; ++i) {
+        const int r = dos::random(641);
+        ASSERT_GE(r, 0);
+        ASSERT_LT(r, 641);
+    }
+}
+
+TEST_F(RuntimeTest, RandomScalesTheRawNumber) {
+    dos::srand(42);
+    const int raw = dos::rand();
+    dos::srand(42);
+    EXPECT_EQ(dos::random(481), raw * 481 / 32768);
+}
+
+}  // namespace
