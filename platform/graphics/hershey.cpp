@@ -87,9 +87,9 @@ Range cell(const SourceGlyph& g, int trim, const std::vector<Fit>& fits, char co
 // Two chevrons pointing left (or right) at the middle of the x-height, each
 // arm drawn as `lines` parallel strokes one unit apart for the heavier fonts.
 Glyph guillemet(bool pointsLeft, int xHeight, int lines) {
-    const int half = std::max(2, (xHeight * 5 + 7) / 14);  // half the chevron's height
-    const int arm = half;                                  // its width
-    const int gap = std::max(2, half * 4 / 5);             // from one chevron to the next
+    const int half = std::max(2, (xHeight * 3 + 3) / 7);  // half the chevron's height
+    const int arm = half;                                 // its width
+    const int gap = half;                                 // from one chevron to the next
     const int bearing = 2;
     const int mid = -xHeight / 2;
     Glyph g;

@@ -214,11 +214,13 @@ TEST(StrokeFont, EveryGlyphStaysInItsAdvanceAndTheFontsHeight) {
         }
 }
 
+constexpr int kBlank = ' ';
+
 TEST(StrokeFont, PrintableAsciiHasStrokesAndOtherBytesAdvanceLikeABlank) {
     for (const NamedFont& f : kFonts) {
-        const int blank = f.font->glyphs[' '].advance;
+        const int blank = f.font->glyphs[kBlank].advance;
         EXPECT_GT(blank, 0) << f.name;
-        EXPECT_EQ(f.font->glyphs[' '].count, 0) << f.name;
+        EXPECT_EQ(f.font->glyphs[kBlank].count, 0) << f.name;
         for (int code = 33; code <= 126; ++code) {
             EXPECT_GT(f.font->glyphs[code].count, 0) << f.name << " " << char(code);
             EXPECT_GT(f.font->glyphs[code].advance, 0) << f.name << " " << char(code);
