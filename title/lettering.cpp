@@ -20,7 +20,8 @@ std::int16_t bookTitleY;
 std::int16_t nameDrop;
 
 namespace {
-constexpr char NOTICE[] = "Copyright (c) 1976 Quorel Tavin Orud Ko. All rights reserved.";
+// Short enough to stand right of the name, which ends near x = 391 on 640 columns.
+constexpr char NOTICE[] = "(c) 1976. All rights reserved.";
 static_assert(sizeof NOTICE <= TEXT_BUFFER_SIZE, "the notice must fit the text buffer");
 }  // namespace
 

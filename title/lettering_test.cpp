@@ -153,6 +153,15 @@ TEST_P(Lettering, SizesFromTheScreensColumn) {
     EXPECT_EQ(sizeOf(draw(PROMPT)), c.promptSize);
 }
 
+TEST_P(Lettering, TheNoticeStandsClearOfTheNameAndInsideTheScreen) {
+    const TextCall& lastPiece = draw(NOTICE - 1);
+    const TextCall& notice = draw(NOTICE);
+    const int nameEnd = lastPiece.x + lastPiece.width;
+    // Right-justified at the right edge: it starts one width to the left.
+    EXPECT_GT(notice.x - notice.width, nameEnd);
+    EXPECT_EQ(notice.x, static_cast<int>(screenWidth));
+}
+
 TEST_P(Lettering, ColoursAreSetOnlyWhenTheyChange) {
     // The setcolor calls after the last beam line.
     const auto& calls = gfx::testing::calls();
