@@ -3,6 +3,7 @@
 // off-screen runs of the program against the cost of starting a process.
 //
 // Usage: title_bench <path to build/bin/title> [runs]
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,12 +49,15 @@ VirtualRun runInProcess(const char* adapter) {
 // Starts the program with the environment given, its input and output
 // /dev/null, and waits for it; returns the wall time.
 double runProcess(const char* program, const std::vector<std::string>& environment) {
+    // Nothing of this program's buffered output may go to the child.
+    std::fflush(stdout);
     const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
         for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
-        std::freopen("/dev/null", "r", stdin);
-        std::freopen("/dev/null", "w", stdout);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
         execl(program, program, static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -88,14 +92,18 @@ int main(int argc, char** argv) {
     const char* program = argv[1];
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
 
-    std::printf("title on the virtual clock (ms)\n");
-    std::printf("%-8s %10s %10s %10s %14s\n", "adapter", "total", "pauses", "drawing", "in-process ms");
+    std::printf("title on the virtual clock (ms; pauses are its delays and sleeps, drawing the kit's model)\n");
+    std::printf("%-8s %10s %10s %10s %10s %14s\n", "adapter", "total", "pauses", "drawing", "other",
+                "in-process ms");
     for (const char* adapter : {"vga", "ega", "mcga", "cga", "herc", "cga320"}) {
         const VirtualRun run = runInProcess(adapter);
         std::vector<double> walls;
         for (int i = 0; i < runs; ++i) walls.push_back(runInProcess(adapter).wallMs);
-        std::printf("%-8s %10lld %10lld %10lld %14.2f\n", adapter, static_cast<long long>(run.total),
-                    static_cast<long long>(run.prescribed), static_cast<long long>(run.drawing),
+        // Other: clock time that is neither a prescribed pause nor modelled drawing.
+        std::printf("%-8s %10lld %10lld %10lld %10lld %14.2f\n", adapter,
+                    static_cast<long long>(run.total), static_cast<long long>(run.prescribed),
+                    static_cast<long long>(run.drawing),
+                    static_cast<long long>(run.total - run.prescribed - run.drawing),
                     spreadOf(walls).median);
     }
 
