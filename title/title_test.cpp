@@ -147,13 +147,53 @@ TEST(AbortPoll, EscDuringTheStarsEndsAfterTheCurrentStar) {
     EXPECT_TRUE(test::callsOf("fillpoly").empty());
 }
 
-TEST(AbortPoll, OtherKeysAreConsumedAndDoNotEndTheFinalWait) {
+// A moment of the run, found on the clock of an undisturbed run: right after
+// the nth pause of the kind and length, moved by offsetMs; nth -1 is the start.
+struct Moment {
+    const char* name;
+    Pause::Kind kind;
+    std::int64_t ms;
+    int nth;
+    std::int64_t offsetMs;
+
+    std::int64_t at() const {
+        if (nth < 0) return 0;
+        EXPECT_EQ(test::runTitle("vga", {}), 0);
+        return test::clockAfter(kind, ms, nth) + offsetMs;
+    }
+};
+
+class OtherKey : public ::testing::TestWithParam<Moment> {};
+
+TEST_P(OtherKey, IsConsumedByThePollAndDoesNotEndTheFinalWait) {
+    const std::int64_t at = GetParam().at();
+    ASSERT_GE(at, 0);
     constexpr std::int64_t late = 1000000;
-    EXPECT_EQ(test::runTitle("vga", {{0, 'a'}, {0, 13}, {late, 'b'}}), 0);
+    EXPECT_EQ(test::runTitle("vga", {{at, 'a'}, {late, 'b'}}), 0);
     EXPECT_EQ(gfx::testing::textCalls().size(), 20u);  // the whole lettering
+    EXPECT_EQ(test::beamSweeps().size(), 13u);
     EXPECT_TRUE(gfx::testing::graphicsClosed());
     // Only the late key ended the final wait.
     EXPECT_GE(dos::runtime::nowMs(), late);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Animation, OtherKey,
+    ::testing::Values(Moment{"atTheStart", Pause::Kind::Delay, 2, -1, 0},
+                      Moment{"duringTheStars", Pause::Kind::Delay, 2, 99, 0},
+                      Moment{"duringThePyramidsPause", Pause::Kind::Sleep, 2000, 0, -1000},
+                      Moment{"duringASweep", Pause::Kind::Delay, 1, 200, 0},
+                      Moment{"duringTheLastPause", Pause::Kind::Sleep, 2000, 1, -1000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AbortPoll, EscDuringThePyramidIsSeenByTheFirstSweepsPoll) {
+    const std::int64_t at = Moment{"", Pause::Kind::Sleep, 2000, 0, -1000}.at();
+    EXPECT_EQ(test::runTitle("vga", {{at, 27}}), 0);
+    EXPECT_EQ(test::callsOf("fillpoly").size(), 3u);
+    const auto sweeps = test::beamSweeps();
+    ASSERT_EQ(sweeps.size(), 1u);
+    EXPECT_TRUE(sweeps[0].drawing);
+    EXPECT_TRUE(sweeps[0].lines.empty());
 }
 
 TEST(AbortPoll, ATwoCodeKeyIsReadByTwoPolls) {
