@@ -22,8 +22,9 @@ struct Point {
 long putPixel(Canvas canvas, long long x, long long y, std::uint8_t color);
 
 // A one-pixel line with both end points drawn. Along the major axis there is
-// exactly one pixel per step; the minor coordinate is the exact one rounded
-// half up, so the pixels are those of Bresenham's line.
+// exactly one pixel per step; on the minor axis the exact distance from the
+// first end point is rounded half up, so the pixels are those of
+// Bresenham's line drawn from (x1, y1).
 long drawLine(Canvas canvas, long long x1, long long y1, long long x2, long long y2,
               std::uint8_t color);
 

@@ -23,11 +23,12 @@ int lastDetailCode = 0;
 void closeGraphics(bool atExit);
 
 // Sleeps off the drawing, lets the backend show the screen and read events;
-// a closed window ends the program as Esc does.
-void settle() {
+// a closed window ends the program as Esc does. beforeWait: called at a wait
+// (delay, sleep, a blocking key read) rather than a poll.
+void settle(bool beforeWait) {
     KitState& k = kit();
     if (!k.open) return;
-    k.drawTime.settle();
+    k.drawTime.settle(beforeWait);
     k.backend->service(screenCanvas(), k.changed);
     k.changed = false;
     if (k.backend->quitRequested()) {
@@ -40,7 +41,7 @@ void settle() {
 class GraphicsKeys : public rt::KeySource {
 public:
     int readKey() override {
-        settle();
+        settle(true);
         KitState& k = kit();
         const std::optional<int> code = k.backend->readKey(screenCanvas());
         k.changed = false;
@@ -51,7 +52,7 @@ public:
         return *code;
     }
     bool keyWaiting() override {
-        settle();
+        settle(false);
         return kit().backend->keyWaiting();
     }
 };
@@ -289,7 +290,7 @@ void initgraph(int* driver, int* mode, const char*) {
     k.keys = std::make_unique<GraphicsKeys>();
     k.previousKeys = rt::keySource();
     rt::setKeySource(k.keys.get());
-    k.waitHook = rt::addWaitHook(settle);
+    k.waitHook = rt::addWaitHook([] { settle(true); });
     k.exitHook = rt::addExitHook([] { closeGraphics(true); });
     k.result = grOk;
     if (driver) *driver = adapter->driver;

@@ -134,9 +134,15 @@ private:
     Uint64 lastFrameMs_ = 0;
 };
 
-// Whole-number scales: 320 columns are doubled, and 200 rows, so every mode
-// keeps roughly the 4:3 picture of its monitor; then the largest multiple
-// that fits on the display.
+int frameInterval() {
+    SDL_DisplayMode display;
+    if (SDL_GetCurrentDisplayMode(0, &display) == 0 && display.refresh_rate > 0)
+        return std::max(1, 1000 / display.refresh_rate);
+    return 1000 / 60;
+}
+
+}  // namespace
+
 void windowSize(const Mode& mode, int* width, int* height) {
     const int baseWidth = mode.width * (mode.width < 640 ? 2 : 1);
     const int baseHeight = mode.height * (mode.height <= 200 ? 2 : 1);
@@ -147,15 +153,6 @@ void windowSize(const Mode& mode, int* width, int* height) {
     *width = baseWidth * factor;
     *height = baseHeight * factor;
 }
-
-int frameInterval() {
-    SDL_DisplayMode display;
-    if (SDL_GetCurrentDisplayMode(0, &display) == 0 && display.refresh_rate > 0)
-        return std::max(1, 1000 / display.refresh_rate);
-    return 1000 / 60;
-}
-
-}  // namespace
 
 bool windowSystemAvailable() {
     std::string error;

@@ -14,6 +14,11 @@ namespace gfx {
 // never SDL's off-screen, dummy or console drivers.
 bool windowSystemAvailable();
 
+// The window's size for the mode on the current display: 320 columns and 200
+// rows doubled, then the largest whole factor that fits. Needs the video
+// subsystem started (as it is while a window is open).
+void windowSize(const Mode& mode, int* width, int* height);
+
 // Opens the window for the mode; null with the reason in *error when it
 // cannot be opened.
 std::unique_ptr<Backend> openWindow(const Mode& mode, std::string* error);
