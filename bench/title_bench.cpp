@@ -1,14 +1,15 @@
-// The title's timing: its run on the virtual clock split into the pauses it
-// asks for and the modelled drawing time, and the wall time of whole
-// off-screen runs of the program against the cost of starting a process.
-//
-// Usage: title_bench <path to build/bin/title> [runs]
+// The title's timing. In-process, on the virtual clock: the whole run per
+// adapter, with the clock split into the pauses the program asks for and the
+// graphics kit's modelled drawing time (counters, in virtual ms). As a whole
+// program: an off-screen run at 640x480 writing its PNG, against the cost of
+// starting a process at all.
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,102 +24,85 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using dos::runtime::Pause;
 
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+const char* const ADAPTERS[] = {"vga", "ega", "mcga", "cga", "herc", "cga320"};
 
-struct VirtualRun {
+void titleInProcess(benchmark::State& state) {
+    const char* adapter = ADAPTERS[state.range(0)];
     std::int64_t total = 0, prescribed = 0, drawing = 0;
-    double wallMs = 0;
-};
-
-VirtualRun runInProcess(const char* adapter) {
-    dos::runtime::reset();
-    gfx::testing::startOffscreen(adapter);
-    const auto start = Clock::now();
-    dos::runtime::runProgram(title::titleMain);
-    VirtualRun run;
-    run.wallMs = msSince(start);
-    run.total = dos::runtime::nowMs();
-    for (const Pause& pause : dos::runtime::pauses()) {
-        (pause.kind == Pause::Kind::Other ? run.drawing : run.prescribed) += pause.ms;
+    for (auto _ : state) {
+        dos::runtime::reset();
+        gfx::testing::startOffscreen(adapter);
+        dos::runtime::runProgram(title::titleMain);
+        total = dos::runtime::nowMs();
+        prescribed = drawing = 0;
+        for (const Pause& pause : dos::runtime::pauses()) {
+            (pause.kind == Pause::Kind::Other ? drawing : prescribed) += pause.ms;
+        }
     }
-    return run;
+    state.SetLabel(adapter);
+    state.counters["virtual_ms"] = static_cast<double>(total);
+    state.counters["pauses_ms"] = static_cast<double>(prescribed);
+    state.counters["drawing_ms"] = static_cast<double>(drawing);
+    // Clock time that is neither a prescribed pause nor modelled drawing: 0.
+    state.counters["other_ms"] = static_cast<double>(total - prescribed - drawing);
+}
+BENCHMARK(titleInProcess)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+// The title program beside this benchmark program, in the build's bin folder.
+std::string titleProgram() {
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return "title";
+    std::string path(self, static_cast<size_t>(n));
+    return path.substr(0, path.rfind('/') + 1) + "title";
 }
 
-// Starts the program with the environment given, its input and output
-// /dev/null, and waits for it; returns the wall time.
-double runProcess(const char* program, const std::vector<std::string>& environment) {
-    // Nothing of this program's buffered output may go to the child.
-    std::fflush(stdout);
+// Runs the program with the settings added to the environment, standard input
+// and output /dev/null; returns the wall time in ms, or -1 when it failed.
+double runProcess(const std::string& program, const std::vector<std::string>& settings) {
+    std::fflush(stdout);  // nothing buffered may reach the child
     const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
-        for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
+        for (const std::string& setting : settings) putenv(const_cast<char*>(setting.c_str()));
         const int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
         dup2(null, 1);
-        execl(program, program, static_cast<char*>(nullptr));
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    return msSince(start);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
 
-struct Spread {
-    double min, median;
-};
-
-Spread spreadOf(std::vector<double> samples) {
-    std::sort(samples.begin(), samples.end());
-    return {samples.front(), samples[samples.size() / 2]};
+void titleOffscreenProgram(benchmark::State& state) {
+    const std::string program = titleProgram();
+    const std::string png = "/tmp/quorel-title-bench-" + std::to_string(getpid()) + ".png";
+    double startMs = 0, titleMs = 0;
+    for (auto _ : state) {
+        const double start = runProcess("/bin/true", {});
+        const double title = runProcess(program, {"QUOREL_ADAPTER=vga", "QUOREL_OUTPUT=" + png});
+        if (title < 0 || start < 0) {
+            state.SkipWithError("the title program did not run to its end");
+            break;
+        }
+        startMs += start;
+        titleMs += title;
+        state.SetIterationTime((start + title) / 1000.0);
+    }
+    unlink(png.c_str());
+    const double runs = static_cast<double>(state.iterations());
+    if (runs > 0) {
+        state.counters["process_start_ms"] = startMs / runs;
+        state.counters["title_ms"] = titleMs / runs;
+        // The goal: under 50 ms beyond process start.
+        state.counters["beyond_start_ms"] = (titleMs - startMs) / runs;
+    }
 }
-
-template <typename F>
-Spread repeat(int runs, F f) {
-    std::vector<double> samples;
-    for (int i = 0; i < runs; ++i) samples.push_back(f());
-    return spreadOf(samples);
-}
+BENCHMARK(titleOffscreenProgram)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <title program> [runs]\n", argv[0]);
-        return 2;
-    }
-    const char* program = argv[1];
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
-
-    std::printf("title on the virtual clock (ms; pauses are its delays and sleeps, drawing the kit's model)\n");
-    std::printf("%-8s %10s %10s %10s %10s %14s\n", "adapter", "total", "pauses", "drawing", "other",
-                "in-process ms");
-    for (const char* adapter : {"vga", "ega", "mcga", "cga", "herc", "cga320"}) {
-        const VirtualRun run = runInProcess(adapter);
-        std::vector<double> walls;
-        for (int i = 0; i < runs; ++i) walls.push_back(runInProcess(adapter).wallMs);
-        // Other: clock time that is neither a prescribed pause nor modelled drawing.
-        std::printf("%-8s %10lld %10lld %10lld %10lld %14.2f\n", adapter,
-                    static_cast<long long>(run.total), static_cast<long long>(run.prescribed),
-                    static_cast<long long>(run.drawing),
-                    static_cast<long long>(run.total - run.prescribed - run.drawing),
-                    spreadOf(walls).median);
-    }
-
-    const std::string png = "/tmp/quorel-title-bench-" + std::to_string(getpid()) + ".png";
-    const Spread baseline = repeat(runs, [] { return runProcess("/bin/true", {}); });
-    const Spread title = repeat(runs, [&] {
-        return runProcess(program, {"QUOREL_ADAPTER=vga", "QUOREL_OUTPUT=" + png});
-    });
-    unlink(png.c_str());
-
-    std::printf("\nwhole off-screen run at 640x480, %d runs (ms)\n", runs);
-    std::printf("%-28s %8s %8s\n", "", "min", "median");
-    std::printf("%-28s %8.2f %8.2f\n", "process start (/bin/true)", baseline.min, baseline.median);
-    std::printf("%-28s %8.2f %8.2f\n", "title, QUOREL_OUTPUT=.png", title.min, title.median);
-    std::printf("%-28s %8.2f %8.2f   (goal < 50)\n", "title beyond process start",
-                title.min - baseline.min, title.median - baseline.median);
-    return 0;
-}
+BENCHMARK_MAIN();
