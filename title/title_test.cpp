@@ -63,19 +63,16 @@ TEST(ScaleModel, TruncatesTowardZeroOnBothAxes) {
     EXPECT_EQ(toScreenY(3), 1);  // 1.25
 }
 
-TEST(StartUp, RegistersDriversThenFontsBeforeStartingGraphics) {
+TEST(StartUp, RegistersDriversThenFontsThenDetects) {
     ASSERT_EQ(test::runTitle("vga", {{0, 27}}), 0);
     const auto& calls = gfx::testing::calls();
-    std::vector<std::string> opening;
-    for (const auto& call : calls) {
-        if (call.op == "initgraph") break;
-        opening.push_back(call.op);
-    }
-    const std::vector<std::string> expected = {
-        "registerfarbgidriver", "registerfarbgidriver", "registerfarbgidriver",
-        "registerfarbgifont",   "registerfarbgifont",   "registerfarbgifont",
-        "registerfarbgifont"};
-    EXPECT_EQ(opening, expected);
+    ASSERT_GE(calls.size(), 8u);
+    const std::vector<gfx::testing::Call> expected = {
+        {"registerfarbgidriver", {}, "EGAVGA"}, {"registerfarbgidriver", {}, "CGA"},
+        {"registerfarbgidriver", {}, "HERC"},   {"registerfarbgifont", {}, "SANS"},
+        {"registerfarbgifont", {}, "TRIP"},     {"registerfarbgifont", {}, "GOTH"},
+        {"registerfarbgifont", {}, "LITT"},     {"initgraph", {0}, ""}};  // DETECT
+    EXPECT_EQ(std::vector<gfx::testing::Call>(calls.begin(), calls.begin() + 8), expected);
 }
 
 // Every delay and sleep of a whole run, in order, as the virtual clock saw them.
