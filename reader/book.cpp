@@ -1,0 +1,56 @@
+#include "reader/book.h"
+
+#include <cstring>
+#include <new>
+
+#include "reader/state.h"
+
+namespace reader {
+
+namespace {
+
+char* allocateWithNew(std::size_t size) { return new (std::nothrow) char[size]; }
+
+LineAllocator lineAllocator = allocateWithNew;
+
+// One entry of the book: the bytes up to and including a line end, at most
+// MAX_LINE_BYTES of them. Returns the number of bytes read; 0 at the end.
+int readEntry(TextReader& book, char (&entry)[MAX_LINE_BYTES + 1]) {
+    int length = 0;
+    while (length < MAX_LINE_BYTES) {
+        const int byte = book.get();
+        if (byte < 0) break;
+        entry[length++] = static_cast<char>(byte);
+        if (byte == '\n') break;
+    }
+    entry[length] = '\0';
+    return length;
+}
+
+}  // namespace
+
+void setLineAllocator(LineAllocator allocator) {
+    lineAllocator = allocator ? allocator : allocateWithNew;
+}
+
+bool loadBook(TextReader& book) {
+    lineCount = 0;
+    for (;;) {
+        char entry[MAX_LINE_BYTES + 1];
+        const int length = readEntry(book, entry);
+        // A byte 0 inside the line ends what is kept of it.
+        const std::size_t stored = std::strlen(entry);
+        char* copy = lineAllocator(stored + 1);
+        if (!copy) return false;
+        std::memcpy(copy, entry, stored + 1);
+        bookLines[++lineCount] = copy;
+        if (length == 0 || lineCount == MAX_BOOK_LINES) return true;
+    }
+}
+
+void countPages() {
+    pageCount = static_cast<std::int16_t>(lineCount / LINES_PER_PAGE +
+                                          (lineCount % LINES_PER_PAGE != 0 ? 1 : 0));
+}
+
+}  // namespace reader

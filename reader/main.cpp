@@ -1,0 +1,11 @@
+// The reader on the terminal.
+#include "platform/console/console.h"
+#include "platform/runtime/runtime.h"
+#include "reader/reader.h"
+
+int main() {
+    // Without a terminal there is nothing to show the book on; the console
+    // has said why.
+    if (!dos::useTerminalConsole()) return 1;
+    return dos::runtime::runProgram(reader::readerMain);
+}

@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""The reader in a real terminal: tmux runs a shell of 80x25, the shell runs
+build/bin/reader in a directory holding the book, and the test reads the
+screen back with capture-pane.
+
+Usage: reader_tmux.py <reader binary> <book file>
+Exit status 0 on success, 1 on failure, 77 when tmux is not installed.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+TIMEOUT_S = 10.0
+
+
+class Tmux:
+    def __init__(self, workdir):
+        self.socket = os.path.join(workdir, "tmux.sock")
+        self.env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="xterm-256color")
+        self.env.pop("TMUX", None)
+        self.env.pop("ESCDELAY", None)
+
+    def run(self, *args, check=True):
+        return subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", *args],
+                              env=self.env, check=check, capture_output=True, text=True)
+
+    def start(self, workdir):
+        self.run("new-session", "-d", "-x", "80", "-y", "25", "-c", workdir,
+                 "env", "PS1=$ ", "sh", "-i")
+        self.run("set-option", "-g", "status", "off")
+        self.run("resize-window", "-x", "80", "-y", "25", check=False)
+
+    def send(self, *keys):
+        self.run("send-keys", *keys)
+
+    def rows(self):
+        text = self.run("capture-pane", "-p").stdout
+        rows = text.split("\n")[:25]
+        return rows + [""] * (25 - len(rows))
+
+    def wait_for(self, what, predicate):
+        deadline = time.monotonic() + TIMEOUT_S
+        while time.monotonic() < deadline:
+            rows = self.rows()
+            if predicate(rows):
+                return rows
+            time.sleep(0.05)
+        raise AssertionError("timed out waiting for %s; screen:\n%s" % (what, "\n".join(self.rows())))
+
+    def kill(self):
+        self.run("kill-server", check=False)
+
+
+def check(condition, message, rows):
+    if not condition:
+        raise AssertionError(message + "; screen:\n" + "\n".join(rows))
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    if shutil.which("tmux") is None:
+        print("tmux is not installed: skipped")
+        return SKIP
+    reader = os.path.abspath(sys.argv[1])
+    book = os.path.abspath(sys.argv[2])
+
+    with tempfile.TemporaryDirectory(prefix="reader_e2e.") as workdir:
+        shutil.copy(book, os.path.join(workdir, "QUOREL.TXT"))
+        tmux = Tmux(workdir)
+        try:
+            tmux.start(workdir)
+            tmux.wait_for("the shell prompt", lambda rows: rows[0].startswith("$"))
+            tmux.send("'%s'; echo \"reader ended: $?\"" % reader, "Enter")
+
+            rows = tmux.wait_for("page 1", lambda rows: rows[24].startswith(" Page   1"))
+            check(rows[0].startswith(" QUOREL:  Lanterns Beyond the Still Lake"), "title bar", rows)
+            check(rows[0].rstrip().endswith("Quorel Tavin Orud Ko"), "author in the title bar", rows)
+            check("Keys: PgUp PgDn" in rows[24] and "ESC=Exit   Bookmarker=Pg" in rows[24],
+                  "key legend", rows)
+            # Rows 2 to 24: the shaded side columns around the book's first page.
+            check(all(len(r) >= 80 and r[0] == "\u2591" for r in rows[1:24]), "left shade", rows)
+            check(rows[1][79] == "\u263b", "position marker on page 1", rows)
+            check("LANTERNS BEYOND THE STILL LAKE" in rows[3], "book text on page 1", rows)
+            tmux.wait_for("the whole page", lambda rows: "Chapter 1:" in rows[11])
+
+            tmux.send("NPage")
+            rows = tmux.wait_for("page 2", lambda rows: rows[24].startswith(" Page   2"))
+            rows = tmux.wait_for("page 2 text", lambda rows: "LANTERNS" not in "".join(rows))
+
+            tmux.send("Escape")
+            rows = tmux.wait_for("the shell again", lambda rows: any("reader ended: 0" in r for r in rows))
+            check(not any("QUOREL" in r or "Page" in r or "\u2591" in r for r in rows),
+                  "nothing of the reader left on the screen", rows)
+            ended = next(i for i, r in enumerate(rows) if "reader ended: 0" in r)
+            tmux.wait_for("a fresh prompt", lambda rows: rows[ended + 1].startswith("$"))
+        except AssertionError as failure:
+            print("FAIL:", failure)
+            return 1
+        finally:
+            tmux.kill()
+    print("reader in tmux: title bar, page 1, PgDn to page 2, Esc back to the shell")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
