@@ -78,7 +78,9 @@ def main():
             tmux.wait_for("the shell prompt", lambda rows: rows[0].startswith("$"))
             tmux.send("'%s'; echo \"reader ended: $?\"" % reader, "Enter")
 
-            rows = tmux.wait_for("page 1", lambda rows: rows[24].startswith(" Page   1"))
+            # The bars stand before the page rolls in: wait for the page's text too.
+            rows = tmux.wait_for("page 1", lambda rows: rows[24].startswith(" Page   1")
+                                 and "LANTERNS BEYOND THE STILL LAKE" in rows[3])
             check(rows[0].startswith(" QUOREL:  Lanterns Beyond the Still Lake"), "title bar", rows)
             check(rows[0].rstrip().endswith("Quorel Tavin Orud Ko"), "author in the title bar", rows)
             check("Keys: PgUp PgDn" in rows[24] and "ESC=Exit   Bookmarker=Pg" in rows[24],
