@@ -41,4 +41,17 @@ void textcolor(int color);
 void textbackground(int color);
 void setcursortype(CursorType type);
 
+// The console a program shows its screen on; its main installs one before
+// it runs the program's main routine.
+//
+// The full-screen terminal console on /dev/tty (keys from the terminal too,
+// so a redirected standard input is never read). Returns false, after saying
+// why on standard error, when there is no usable terminal.
+bool useTerminalConsole();
+// The line console for programs that write to standard output: clrscr clears
+// the terminal, output goes to standard output as it is written, and getch
+// reads one key from standard input without waiting for Enter. At the end of
+// input getch returns 27 at once.
+void useLineConsole();
+
 }  // namespace dos

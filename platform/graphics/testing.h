@@ -13,10 +13,15 @@ namespace gfx::testing {
 // clock from 0, no keys. Call before the program's main routine.
 void startOffscreen(const std::string& adapter);
 
+// Also write the screen to this PNG when graphics closes (by default a test
+// run writes no picture). Call after startOffscreen.
+void writePictureAtClose(const std::string& path);
+
 // A key code that becomes available when the virtual clock reaches atMs.
 void scheduleKey(std::int64_t atMs, int code);
 
-// Colour number of a pixel of the current (or last closed) screen.
+// Colour number of a pixel of the current (or last closed) screen, as the
+// mode stores it (0 or 1 in two-colour modes); -1 outside the screen.
 int pixel(int x, int y);
 int screenWidth();
 int screenHeight();

@@ -1,0 +1,146 @@
+// The console operations: each applies the writer's rules to the one cell
+// model and tells the installed backend, which shows the model at waits.
+#include "platform/console/console.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "platform/console/console_backend.h"
+#include "platform/console/screen_writer.h"
+#include "platform/runtime/runtime.h"
+
+namespace dos::console {
+namespace {
+
+struct ConsoleState {
+    Screen screen;
+    std::unique_ptr<Backend> backend;
+    int waitHook = 0;
+    int exitHook = 0;
+};
+
+ConsoleState state;
+
+void endOfProgram() {
+    state.exitHook = 0;
+    if (!state.backend) return;
+    state.backend->present(state.screen);
+    state.backend->finish(state.screen);
+}
+
+void removeHooks() {
+    if (state.waitHook) runtime::removeWaitHook(state.waitHook);
+    if (state.exitHook) runtime::removeExitHook(state.exitHook);
+    state.waitHook = 0;
+    state.exitHook = 0;
+}
+
+void putByte(std::uint8_t byte) {
+    writeByte(state.screen, byte);
+    if (state.backend) state.backend->wrote(byte);
+}
+
+}  // namespace
+
+void install(std::unique_ptr<Backend> backend) {
+    uninstall();
+    resetScreen();
+    state.backend = std::move(backend);
+    runtime::setKeySource(state.backend->keys());
+    state.waitHook = runtime::addWaitHook(presentScreen);
+    state.exitHook = runtime::addExitHook(endOfProgram);
+}
+
+void uninstall() {
+    removeHooks();
+    if (state.backend && runtime::keySource() == state.backend->keys()) runtime::setKeySource(nullptr);
+    state.backend.reset();
+}
+
+Backend* installedBackend() {
+    return state.backend.get();
+}
+
+const Screen& screen() {
+    return state.screen;
+}
+
+void resetScreen() {
+    state.screen = Screen{};
+}
+
+void presentScreen() {
+    if (state.backend) state.backend->present(state.screen);
+}
+
+}  // namespace dos::console
+
+namespace dos {
+
+using console::state;
+
+void gettextinfo(TextInfo* info) {
+    const int mode = state.backend ? state.backend->textMode() : 3;
+    info->currentMode = mode;
+    info->screenWidth = mode == 0 || mode == 1 ? 40 : console::Screen::kWidth;
+    info->screenHeight = mode == 64 ? 50 : console::Screen::kHeight;
+}
+
+void window(int left, int top, int right, int bottom) {
+    console::setWindow(state.screen, left, top, right, bottom);
+}
+
+void gotoxy(int x, int y) {
+    console::moveCursor(state.screen, x, y);
+}
+
+int cprintf(const char* format, ...) {
+    char small[256];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(small, sizeof small, format, args);
+    va_end(args);
+    if (length < 0) return 0;
+    std::string text;
+    if (static_cast<std::size_t>(length) < sizeof small) {
+        text.assign(small, static_cast<std::size_t>(length));
+    } else {
+        text.resize(static_cast<std::size_t>(length) + 1);
+        va_start(args, format);
+        std::vsnprintf(text.data(), text.size(), format, args);
+        va_end(args);
+        text.resize(static_cast<std::size_t>(length));
+    }
+    for (const char c : text) console::putByte(static_cast<std::uint8_t>(c));
+    return length;
+}
+
+int putch(int c) {
+    console::putByte(static_cast<std::uint8_t>(c));
+    return c & 0xFF;
+}
+
+void clreol() {
+    console::clearToEndOfLine(state.screen);
+}
+
+void clrscr() {
+    console::clearWindow(state.screen);
+    if (state.backend) state.backend->cleared();
+}
+
+void textcolor(int color) {
+    console::setTextColor(state.screen, color);
+}
+
+void textbackground(int color) {
+    console::setTextBackground(state.screen, color);
+}
+
+void setcursortype(CursorType type) {
+    state.screen.cursorShape = type;
+}
+
+}  // namespace dos

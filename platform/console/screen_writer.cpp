@@ -1,0 +1,79 @@
+#include "platform/console/screen_writer.h"
+
+namespace dos::console {
+namespace {
+
+Cell blankCell(const Screen& screen) {
+    return Cell{' ', screen.attr};
+}
+
+void lineFeed(Screen& screen) {
+    if (screen.cursorY < screen.window.bottom) {
+        ++screen.cursorY;
+        return;
+    }
+    screen.scrollUp(screen.window, blankCell(screen));
+}
+
+}  // namespace
+
+void writeByte(Screen& screen, std::uint8_t byte) {
+    switch (byte) {
+    case 7:
+        ++screen.bellCount;
+        break;
+    case 8:
+        if (screen.cursorX > screen.window.left) --screen.cursorX;
+        break;
+    case 10:
+        lineFeed(screen);
+        break;
+    case 13:
+        screen.cursorX = screen.window.left;
+        break;
+    default:
+        screen.at(screen.cursorX, screen.cursorY) = Cell{byte, screen.attr};
+        if (screen.cursorX < screen.window.right) {
+            ++screen.cursorX;
+        } else {
+            screen.cursorX = screen.window.left;
+            lineFeed(screen);
+        }
+        break;
+    }
+}
+
+void setWindow(Screen& screen, int left, int top, int right, int bottom) {
+    if (!Screen::contains(left, top) || !Screen::contains(right, bottom)) return;
+    if (left > right || top > bottom) return;
+    screen.window = Rect{left, top, right, bottom};
+    screen.cursorX = left;
+    screen.cursorY = top;
+}
+
+void moveCursor(Screen& screen, int x, int y) {
+    if (x < 1 || y < 1 || x > screen.window.width() || y > screen.window.height()) return;
+    screen.cursorX = screen.window.left + x - 1;
+    screen.cursorY = screen.window.top + y - 1;
+}
+
+void clearToEndOfLine(Screen& screen) {
+    screen.fill(Rect{screen.cursorX, screen.cursorY, screen.window.right, screen.cursorY},
+                blankCell(screen));
+}
+
+void clearWindow(Screen& screen) {
+    screen.fill(screen.window, blankCell(screen));
+    screen.cursorX = screen.window.left;
+    screen.cursorY = screen.window.top;
+}
+
+void setTextColor(Screen& screen, int color) {
+    screen.attr = static_cast<std::uint8_t>((screen.attr & 0x70) | (color & 0x8F));
+}
+
+void setTextBackground(Screen& screen, int color) {
+    screen.attr = static_cast<std::uint8_t>((screen.attr & 0x8F) | ((color & 0x07) << 4));
+}
+
+}  // namespace dos::console

@@ -1,0 +1,104 @@
+#include "platform/graphics/png_file.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace gfx {
+
+namespace {
+
+struct PngFailure {
+    char message[256];
+};
+
+void onPngError(png_structp png, png_const_charp message) {
+    auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+    std::snprintf(failure->message, sizeof failure->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void onPngWarning(png_structp, png_const_charp) {}
+
+// Encodes the picture into an open file. Kept free of objects with
+// destructors: libpng reports errors by longjmp.
+bool encode(FILE* file, Canvas screen, const Rgb* palette, int colors, PngFailure* failure,
+            png_bytepp rows) {
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, onPngError, onPngWarning);
+    if (!png) {
+        std::snprintf(failure->message, sizeof failure->message, "out of memory");
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(screen.width),
+                 static_cast<png_uint_32>(screen.height), 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color entries[16];
+    for (int i = 0; i < colors && i < 16; ++i)
+        entries[i] = png_color{palette[i].r, palette[i].g, palette[i].b};
+    png_set_PLTE(png, info, entries, colors);
+    png_set_rows(png, info, rows);
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+bool writePng(const std::string& path, Canvas screen, const Rgb* palette, int colors,
+              std::string* error) {
+    std::string temp = path + ".XXXXXX";
+    std::vector<char> name(temp.begin(), temp.end());
+    name.push_back('\0');
+    const int fd = mkstemp(name.data());
+    if (fd < 0) {
+        *error = std::strerror(errno);
+        return false;
+    }
+    // mkstemp creates the file private to the user; a picture is an ordinary
+    // file, readable as the umask allows.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+
+    FILE* file = fdopen(fd, "wb");
+    if (!file) {
+        *error = std::strerror(errno);
+        close(fd);
+        unlink(name.data());
+        return false;
+    }
+    std::vector<png_bytep> rows(static_cast<std::size_t>(screen.height));
+    for (int y = 0; y < screen.height; ++y) rows[y] = screen.pixels + y * screen.width;
+    PngFailure failure{};
+    bool ok = encode(file, screen, palette, colors, &failure, rows.data());
+    if (!ok) *error = failure.message;
+    if (std::fflush(file) != 0) {
+        if (ok) *error = std::strerror(errno);
+        ok = false;
+    }
+    if (std::fclose(file) != 0 && ok) {
+        *error = std::strerror(errno);
+        ok = false;
+    }
+    if (ok && std::rename(name.data(), path.c_str()) != 0) {
+        *error = std::strerror(errno);
+        ok = false;
+    }
+    if (!ok) unlink(name.data());
+    return ok;
+}
+
+}  // namespace gfx

@@ -1,0 +1,187 @@
+#include "platform/graphics/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <string_view>
+#include <vector>
+
+#include "platform/graphics/window_keys.h"
+
+namespace gfx {
+
+namespace {
+
+// Only drivers that show a window on a real display. Left to itself SDL
+// would also try its console (KMSDRM) driver, and the off-screen and dummy
+// drivers when asked to through the environment.
+bool startVideo(std::string* error) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    std::vector<const char*> drivers{"x11", "wayland"};
+    if (!std::getenv("DISPLAY") && std::getenv("WAYLAND_DISPLAY")) std::swap(drivers[0], drivers[1]);
+    std::string reasons;
+    for (const char* driver : drivers) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        reasons += std::string(reasons.empty() ? "" : "; ") + driver + ": " + SDL_GetError();
+    }
+    *error = reasons;
+    SDL_Quit();
+    return false;
+}
+
+void stopVideo() {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();  // also gives back the signal handlers SDL installed
+}
+
+class WindowBackend : public Backend {
+public:
+    WindowBackend(const Mode& mode, SDL_Window* window, SDL_Renderer* renderer,
+                  SDL_Texture* texture, int frameMs)
+        : mode_(mode), window_(window), renderer_(renderer), texture_(texture),
+          frameMs_(frameMs), argb_(static_cast<std::size_t>(mode.width) * mode.height) {}
+
+    ~WindowBackend() override { destroy(); }
+
+    void service(Canvas screen, bool changed) override {
+        if (changed) frameDue_ = true;
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handle(event);
+        if (frameDue_ && SDL_GetTicks64() - lastFrameMs_ >= static_cast<Uint64>(frameMs_))
+            present(screen);
+    }
+
+    bool keyWaiting() override { return !keys_.empty(); }
+
+    std::optional<int> readKey(Canvas screen) override {
+        // A blocking wait shows the screen as it is now, then sleeps in
+        // SDL_WaitEventTimeout until an event comes; the timeout only bounds
+        // how late a signal's quit request is noticed.
+        for (;;) {
+            if (frameDue_) present(screen);
+            if (!keys_.empty()) break;
+            if (quit_) return std::nullopt;
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, 500)) handle(event);
+        }
+        const int code = keys_.front();
+        keys_.pop_front();
+        return code;
+    }
+
+    bool quitRequested() override { return quit_; }
+
+    void close(Canvas) override { destroy(); }
+
+private:
+    void handle(const SDL_Event& event) {
+        switch (event.type) {
+            case SDL_QUIT: quit_ = true; break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    frameDue_ = true;
+                break;
+            case SDL_KEYDOWN:
+                for (int code : dosCodesForKey(event.key.keysym.sym, event.key.keysym.mod))
+                    keys_.push_back(code);
+                break;
+            case SDL_TEXTINPUT:
+                for (int code : dosCodesForText(event.text.text)) keys_.push_back(code);
+                break;
+            default: break;
+        }
+    }
+
+    void present(Canvas screen) {
+        const Rgb* palette = modePalette(mode_);
+        const std::size_t count = argb_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const Rgb c = palette[screen.pixels[i] % mode_.colors];
+            argb_[i] = 0xFF000000u | std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
+        }
+        SDL_UpdateTexture(texture_, nullptr, argb_.data(), mode_.width * 4);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+        lastFrameMs_ = SDL_GetTicks64();
+        frameDue_ = false;
+    }
+
+    void destroy() {
+        if (!window_) return;
+        SDL_DestroyTexture(texture_);
+        SDL_DestroyRenderer(renderer_);
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        stopVideo();
+    }
+
+    Mode mode_;
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    SDL_Texture* texture_;
+    int frameMs_;
+    std::vector<std::uint32_t> argb_;
+    std::deque<int> keys_;
+    bool quit_ = false;
+    bool frameDue_ = true;
+    Uint64 lastFrameMs_ = 0;
+};
+
+int frameInterval() {
+    SDL_DisplayMode display;
+    if (SDL_GetCurrentDisplayMode(0, &display) == 0 && display.refresh_rate > 0)
+        return std::max(1, 1000 / display.refresh_rate);
+    return 1000 / 60;
+}
+
+}  // namespace
+
+void windowSize(const Mode& mode, int* width, int* height) {
+    const int baseWidth = mode.width * (mode.width < 640 ? 2 : 1);
+    const int baseHeight = mode.height * (mode.height <= 200 ? 2 : 1);
+    int factor = 1;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        factor = std::max(1, std::min(usable.w / baseWidth, (usable.h - 48) / baseHeight));
+    *width = baseWidth * factor;
+    *height = baseHeight * factor;
+}
+
+bool windowSystemAvailable() {
+    std::string error;
+    if (!startVideo(&error)) return false;
+    stopVideo();
+    return true;
+}
+
+std::unique_ptr<Backend> openWindow(const Mode& mode, std::string* error) {
+    if (!startVideo(error)) return nullptr;
+    int width, height;
+    windowSize(mode, &width, &height);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_Window* window = SDL_CreateWindow("Quorel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          width, height, 0);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                        SDL_TEXTUREACCESS_STREAMING, mode.width,
+                                                        mode.height)
+                                    : nullptr;
+    if (!texture) {
+        *error = SDL_GetError();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        stopVideo();
+        return nullptr;
+    }
+    SDL_StartTextInput();
+    return std::make_unique<WindowBackend>(mode, window, renderer, texture, frameInterval());
+}
+
+}  // namespace gfx

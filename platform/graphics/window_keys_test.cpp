@@ -1,0 +1,76 @@
+#include "platform/graphics/window_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL_keyboard.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace gfx {
+namespace {
+
+struct KeyCase {
+    SDL_Keycode key;
+    Uint16 modifiers;
+    std::vector<int> codes;
+};
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << SDL_GetKeyName(c.key) << " mod " << c.modifiers;
+}
+
+class WindowKey : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(WindowKey, DecodesToDosCodes) {
+    const KeyCase c = GetParam();
+    EXPECT_EQ(dosCodesForKey(c.key, c.modifiers), c.codes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, WindowKey,
+    ::testing::Values(KeyCase{SDLK_ESCAPE, KMOD_NONE, {27}}, KeyCase{SDLK_RETURN, KMOD_NONE, {13}},
+                      KeyCase{SDLK_KP_ENTER, KMOD_NUM, {13}}, KeyCase{SDLK_BACKSPACE, KMOD_NONE, {8}},
+                      KeyCase{SDLK_TAB, KMOD_NONE, {9}}, KeyCase{SDLK_F1, KMOD_NONE, {0, 59}},
+                      KeyCase{SDLK_F3, KMOD_NONE, {0, 61}}, KeyCase{SDLK_F10, KMOD_NONE, {0, 68}},
+                      KeyCase{SDLK_F11, KMOD_NONE, {0, 133}}, KeyCase{SDLK_F12, KMOD_NONE, {0, 134}},
+                      KeyCase{SDLK_F1, KMOD_LSHIFT, {0, 84}}, KeyCase{SDLK_F2, KMOD_LCTRL, {0, 95}},
+                      KeyCase{SDLK_F10, KMOD_LALT, {0, 113}}, KeyCase{SDLK_HOME, KMOD_NONE, {0, 71}},
+                      KeyCase{SDLK_UP, KMOD_NONE, {0, 72}}, KeyCase{SDLK_PAGEUP, KMOD_NONE, {0, 73}},
+                      KeyCase{SDLK_LEFT, KMOD_NONE, {0, 75}}, KeyCase{SDLK_RIGHT, KMOD_NONE, {0, 77}},
+                      KeyCase{SDLK_END, KMOD_NONE, {0, 79}}, KeyCase{SDLK_DOWN, KMOD_NONE, {0, 80}},
+                      KeyCase{SDLK_PAGEDOWN, KMOD_NONE, {0, 81}}, KeyCase{SDLK_INSERT, KMOD_NONE, {0, 82}},
+                      KeyCase{SDLK_DELETE, KMOD_NONE, {0, 83}},
+                      // Keypad without Num Lock is the cursor block; with it the digit comes as text.
+                      KeyCase{SDLK_KP_7, KMOD_NONE, {0, 71}}, KeyCase{SDLK_KP_2, KMOD_NONE, {0, 80}},
+                      KeyCase{SDLK_KP_PERIOD, KMOD_NONE, {0, 83}}, KeyCase{SDLK_KP_7, KMOD_NUM, {}},
+                      KeyCase{SDLK_c, KMOD_LCTRL, {3}}, KeyCase{SDLK_z, KMOD_RCTRL, {26}},
+                      // Characters arrive as text input, not as key presses.
+                      KeyCase{SDLK_a, KMOD_NONE, {}}, KeyCase{SDLK_SPACE, KMOD_NONE, {}},
+                      KeyCase{SDLK_LSHIFT, KMOD_LSHIFT, {}}));
+
+struct TextCase {
+    std::string utf8;
+    std::vector<int> codes;
+};
+void PrintTo(const TextCase& c, std::ostream* os) {
+    for (unsigned char byte : c.utf8) *os << std::hex << int(byte) << " ";
+}
+
+class WindowText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(WindowText, GivesCodePage437Bytes) {
+    EXPECT_EQ(dosCodesForText(GetParam().utf8.c_str()), GetParam().codes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Text, WindowText,
+                         ::testing::Values(TextCase{"a", {97}}, TextCase{"Q ~", {81, 32, 126}},
+                                           TextCase{"\xC3\xA9", {0x82}},           // e acute
+                                           TextCase{"\xC2\xAB\xC2\xBB", {0xAE, 0xAF}},  // guillemets
+                                           TextCase{"\xC3\x9F", {0xE1}},           // sharp s
+                                           TextCase{"\xE2\x82\xAC", {}},           // euro: no byte
+                                           TextCase{"\xF0\x9F\x98\x80x", {120}},  // emoji dropped
+                                           TextCase{"\x80\xC3", {}}));             // broken UTF-8
+
+}  // namespace
+}  // namespace gfx

@@ -1,0 +1,158 @@
+// The window backend on a real X server (run under xvfb-run): detection
+// opens a window of the scaled size, keys from window events reach getch,
+// and closing the window ends the program as Esc does.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/kit.h"
+#include "platform/graphics/testing.h"
+#include "platform/graphics/window.h"
+#include "platform/runtime/keyboard.h"
+#include "platform/runtime/runtime.h"
+
+namespace gfx {
+namespace {
+
+namespace rt = dos::runtime;
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+        unsetenv("QUOREL_OUTPUT");
+        unsetenv("QUOREL_ADAPTER");
+        rt::reset();
+        resetKit();
+        registerfarbgidriver(EGAVGA);
+        registerfarbgidriver(CGA);
+        registerfarbgidriver(HERC);
+    }
+    void TearDown() override {
+        resetKit();
+        rt::reset();
+        unsetenv("QUOREL_ADAPTER");
+    }
+};
+
+int openGraphics() {
+    int driver = DETECT, mode;
+    initgraph(&driver, &mode, "");
+    return graphresult();
+}
+
+SDL_Window* openWindowNow() {
+    for (Uint32 id = 1; id < 100; ++id)
+        if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+    return nullptr;
+}
+
+void pushKey(SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = modifiers;
+    SDL_PushEvent(&event);
+}
+
+void pushText(const char* utf8) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, utf8, sizeof event.text.text);
+    SDL_PushEvent(&event);
+}
+
+void pushWindowClose() {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&event);
+}
+
+TEST_F(WindowTest, DetectionWithADisplayFindsVga) {
+    ASSERT_EQ(openGraphics(), grOk);
+    EXPECT_EQ(getmaxx(), 639);
+    EXPECT_EQ(getmaxy(), 479);
+    EXPECT_EQ(getmaxcolor(), 15);
+    EXPECT_FALSE(rt::virtualClockInUse());
+}
+
+TEST_F(WindowTest, WindowIsTheScreenScaledByWholeFactors) {
+    const struct {
+        const char* adapter;
+        int width, height;
+    } cases[] = {{"vga", 640, 480}, {"ega", 640, 350}, {"cga", 640, 200}, {"herc", 720, 348}};
+    for (const auto& c : cases) {
+        setenv("QUOREL_ADAPTER", c.adapter, 1);
+        ASSERT_EQ(openGraphics(), grOk) << c.adapter;
+        SDL_Window* window = openWindowNow();
+        ASSERT_NE(window, nullptr);
+        int width = 0, height = 0, expectedWidth = 0, expectedHeight = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        windowSize(kit().mode, &expectedWidth, &expectedHeight);
+        EXPECT_EQ(width, expectedWidth) << c.adapter;
+        EXPECT_EQ(height, expectedHeight) << c.adapter;
+        EXPECT_EQ(width % c.width, 0) << c.adapter;
+        // 200 rows are shown doubled.
+        EXPECT_EQ(height % (c.height == 200 ? 400 : c.height), 0) << c.adapter;
+        EXPECT_EQ(width / c.width, height / (c.height == 200 ? 400 : c.height)) << c.adapter;
+        closegraph();
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "closegraph closes the window";
+    }
+}
+
+TEST_F(WindowTest, WindowKeysReachGetchAsDosCodes) {
+    ASSERT_EQ(openGraphics(), grOk);
+    EXPECT_EQ(dos::kbhit(), 0);
+    pushKey(SDLK_F1);
+    pushText("\xC3\xA9");
+    pushKey(SDLK_ESCAPE);
+    EXPECT_NE(dos::kbhit(), 0);
+    EXPECT_EQ(dos::getch(), 0);
+    EXPECT_EQ(dos::getch(), 59);
+    EXPECT_EQ(dos::getch(), 0x82);
+    EXPECT_EQ(dos::getch(), 27);
+    EXPECT_EQ(dos::kbhit(), 0);
+}
+
+bool reachedAfterClose = false;
+
+void closeWindowDuringPolls() {
+    registerfarbgidriver(EGAVGA);
+    int driver = DETECT, mode;
+    initgraph(&driver, &mode, "");
+    line(0, 0, 639, 479);
+    pushWindowClose();
+    dos::kbhit();
+    reachedAfterClose = true;
+}
+
+void closeWindowDuringGetch() {
+    registerfarbgidriver(EGAVGA);
+    int driver = DETECT, mode;
+    initgraph(&driver, &mode, "");
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    dos::getch();
+    reachedAfterClose = true;
+}
+
+TEST_F(WindowTest, ClosingTheWindowEndsTheProgramAsEscDoes) {
+    for (auto routine : {closeWindowDuringPolls, closeWindowDuringGetch}) {
+        resetKit();
+        reachedAfterClose = false;
+        rt::KeySource* before = rt::keySource();
+        EXPECT_EQ(rt::runProgram(routine), 0);
+        EXPECT_FALSE(reachedAfterClose);
+        EXPECT_TRUE(testing::graphicsClosed());
+        EXPECT_EQ(rt::keySource(), before);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace gfx
