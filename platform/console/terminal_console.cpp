@@ -317,6 +317,7 @@ void TerminalConsole::draw(const FrameDiff& diff, const Screen& screen) {
         for (std::size_t i = 0; i < run.cells.size(); ++i)
             putCell(run.column + static_cast<int>(i), run.row, run.cells[i]);
     if (diff.cursorShapeChanged) curs_set(screen.cursorShape == NOCURSOR ? 0 : 1);
+    if (diff.bells > 0) beep();
     if (screen.cursorY <= LINES && screen.cursorX <= COLS)
         wmove(stdscr, screen.cursorY - 1, screen.cursorX - 1);
     wnoutrefresh(stdscr);
