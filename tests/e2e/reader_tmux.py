@@ -61,7 +61,10 @@ def check(condition, message, rows):
 
 
 def read_the_book(tmux):
-    rows = tmux.wait_for("page 1", lambda rows: rows[24].startswith(" Page   1"))
+    # The page rolls in row by row: wait for its last row, the underlined
+    # 23rd line, before looking.
+    rows = tmux.wait_for("page 1", lambda rows: rows[24].startswith(" Page   1")
+                         and rows[23][1:2] == "_")
     check(rows[0].startswith(" QUOREL:  Lanterns Beyond the Still Lake"), "title bar", rows)
     check(rows[0].rstrip().endswith("Quorel Tavin Orud Ko"), "author in the title bar", rows)
     check("Keys: PgUp PgDn" in rows[24] and "ESC=Exit   Bookmarker=Pg" in rows[24], "key legend", rows)
@@ -69,7 +72,7 @@ def read_the_book(tmux):
     check(all(len(r) >= 80 and r[0] == "\u2591" for r in rows[1:24]), "left shade", rows)
     check(rows[1][79] == "\u263b", "position marker on page 1", rows)
     check("LANTERNS BEYOND THE STILL LAKE" in rows[3], "book text on page 1", rows)
-    tmux.wait_for("the whole page", lambda rows: "Chapter 1:" in rows[11])
+    check("Chapter 1:" in rows[11], "chapter heading on page 1", rows)
 
     tmux.send("NPage")
     tmux.wait_for("page 2", lambda rows: rows[24].startswith(" Page   2"))
