@@ -4,28 +4,14 @@
 # Usage: console_smoke.sh PATH-TO-console_probe
 set -u
 probe=$1
-command -v tmux >/dev/null 2>&1 || { echo "tmux not installed"; exit 77; }
-socket="quorel-console-$$"
-work=$(mktemp -d)
-tm() { tmux -L "$socket" "$@"; }
-cleanup() { tm kill-server 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# Waits up to two seconds for a file to appear.
-wait_for() {
-    i=0
-    while [ ! -s "$1" ] && [ $i -lt 200 ]; do sleep 0.01; i=$((i + 1)); done
-}
+. "$(dirname "$0")/tmux_helpers.sh"
 # Starts the probe; its exit status lands in $work/status.
 start() {
     rm -f "$work/status"
     tm kill-session -t probe 2>/dev/null
     tm new-session -d -s probe -x "${2:-100}" -y "${3:-30}" \
         "env LANG=C.UTF-8 TERM=${1:-tmux-256color} '$probe' </dev/null; echo \$? > '$work/status'; sleep 60"
-    i=0
-    until row 1 | grep -q mode || [ $i -ge 200 ]; do sleep 0.01; i=$((i + 1)); done
+    wait_until 'row 1 | grep -q mode'
 }
 row() { tm capture-pane -p -t probe | sed -n "$1p"; }
 expect_row() {
@@ -33,8 +19,8 @@ expect_row() {
     [ "$got" = "$2" ] || fail "$3: row $1 is '$got', expected '$2'"
 }
 keys_row() {
-    i=0
-    until [ "$(row 4)" = " keys:$1" ] || [ $i -ge 200 ]; do sleep 0.01; i=$((i + 1)); done
+    want=" keys:$1"
+    wait_until '[ "$(row 4)" = "$want" ]'
     expect_row 4 " keys:$1" "$2"
 }
 
@@ -77,5 +63,4 @@ expect_row 1 "╔══ mode 64 ══╗ ☺ café ░▒▓ «»" "short termi
 start vt100 80 25
 expect_row 1 "╔══ mode 7 ══╗ ☺ café ░▒▓ «»" "terminal without colours"
 
-[ $failures -eq 0 ] && echo "console smoke test passed"
-exit $((failures > 0))
+finish "console smoke test"
