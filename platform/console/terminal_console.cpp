@@ -8,6 +8,7 @@
 #include "platform/console/cp437.h"
 #include "platform/console/frame_diff.h"
 #include "platform/console/key_decoder.h"
+#include "platform/console/screen_text.h"
 #include "platform/runtime/runtime.h"
 
 #define NCURSES_WIDECHAR 1
@@ -172,7 +173,6 @@ private:
     bool readWaitingKey();
     bool waitForInput();
     void takeKey(int result, wint_t value);
-    std::string screenText(const Screen& screen) const;
 
     std::FILE* tty_;
     SCREEN* screen_;
@@ -440,12 +440,16 @@ bool TerminalConsole::waitForInput() {
     sigaddset(&blocked, SIGWINCH);
     sigprocmask(SIG_BLOCK, &blocked, &original);
     int ready = 0;
+    int error = 0;
     if (!pendingSignal && !resized) {
         pollfd input{fileno(tty_), POLLIN, 0};
         ready = ppoll(&input, 1, nullptr, &original);
+        error = errno;
     }
     sigprocmask(SIG_SETMASK, &original, nullptr);
-    return ready > 0;
+    // A wait that fails for another reason than a signal will fail again:
+    // let the read report the end of input rather than wait in a loop.
+    return ready > 0 || (ready < 0 && error != EINTR);
 }
 
 int TerminalConsole::readKey() {
@@ -482,32 +486,8 @@ bool TerminalConsole::keyWaiting() {
     return !pending_.empty();
 }
 
-// The final screen as text: rows up to the last one that is not blank.
-std::string TerminalConsole::screenText(const Screen& screen) const {
-    std::string text;
-    std::string blankRows;
-    for (int row = 1; row <= Screen::kHeight; ++row) {
-        std::string line;
-        std::size_t visible = 0;
-        for (int column = 1; column <= Screen::kWidth; ++column) {
-            const std::uint8_t byte = screen.at(column, row).byte;
-            if (utf8_) appendUtf8(line, glyphOf(byte));
-            else line.push_back(asciiOf(byte));
-            if (byte != ' ' && byte != 0 && byte != 0xFF) visible = line.size();
-        }
-        line.resize(visible);
-        if (line.empty()) {
-            blankRows += "\n";
-            continue;
-        }
-        text += blankRows + line + "\n";
-        blankRows.clear();
-    }
-    return text;
-}
-
 void TerminalConsole::finish(const Screen& last) {
-    release(screenText(last));
+    release(screenAsText(last, utf8_ ? TextEncoding::Utf8 : TextEncoding::Ascii));
 }
 
 }  // namespace
