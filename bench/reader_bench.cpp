@@ -3,11 +3,9 @@
 // rolled page, which the virtual clock does not sleep).
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
+#include "bench/book_dir.h"
 #include "platform/console/headless.h"
 #include "platform/runtime/runtime.h"
 #include "reader/reader.h"
@@ -15,34 +13,10 @@
 
 namespace {
 
-// A temporary directory holding a book of 3800 lines and more.
-class BookDir {
-public:
-    BookDir() {
-        char pattern[] = "/tmp/reader_bench.XXXXXX";
-        dir_ = ::mkdtemp(pattern);
-        std::ofstream book(dir_ / "QUOREL.TXT", std::ios::binary);
-        for (int i = 1; i <= 3900; ++i) {
-            book << "Line " << i << " of the book, long enough to look like a line of prose "
-                 << "\xA0 la page.\r\n";
-        }
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-    }
-    ~BookDir() {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(dir_);
-    }
-
-private:
-    std::filesystem::path dir_;
-    std::filesystem::path previous_;
-};
-
 // Start-up of a 3800-line book up to the first painted page; the end of the
 // (empty) key script then ends the program.
 void StartToFirstPage(benchmark::State& state) {
-    BookDir dir;
+    BookDir dir(3900, " of the book, long enough to look like a line of prose \xA0 la page.");
     for (auto _ : state) {
         reader::resetState();
         dos::runtime::reset();

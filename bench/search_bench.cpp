@@ -3,11 +3,9 @@
 // progress text before each of the 3800 lines it tests; none of that may wait.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
+#include "bench/book_dir.h"
 #include "platform/console/headless.h"
 #include "platform/runtime/runtime.h"
 #include "reader/reader.h"
@@ -15,30 +13,6 @@
 #include "reader/state.h"
 
 namespace {
-
-// A temporary directory holding a book of 3800 lines of prose-like text.
-class BookDir {
-public:
-    BookDir() {
-        char pattern[] = "/tmp/search_bench.XXXXXX";
-        dir_ = ::mkdtemp(pattern);
-        std::ofstream book(dir_ / "QUOREL.TXT", std::ios::binary);
-        for (int i = 1; i <= 3800; ++i) {
-            book << "Line " << i << " of the book: the lanterns beyond the still lake burn low "
-                 << "in the dusk.\r\n";
-        }
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-    }
-    ~BookDir() {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(dir_);
-    }
-
-private:
-    std::filesystem::path dir_;
-    std::filesystem::path previous_;
-};
 
 // Loads the book once: start-up up to the first page, then the end of the
 // (empty) key script ends the program with the state left in place.
@@ -51,7 +25,7 @@ void loadBook() {
 // The prompt's text and Enter, the search, Enter at the not-found message.
 void NotFoundSearch(benchmark::State& state) {
     const bool ignoreCase = state.range(0) != 0;
-    BookDir dir;
+    BookDir dir(3800, " of the book: the lanterns beyond the still lake burn low in the dusk.");
     loadBook();
     long waits = 0;
     dos::runtime::addWaitHook([&waits] { ++waits; });

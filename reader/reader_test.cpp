@@ -36,13 +36,12 @@ class RefusedMode : public StartUpTest, public ::testing::WithParamInterface<int
 
 TEST_P(RefusedMode, EndsWithTheMessage) {
     writeFile("QUOREL.TXT", "a book\n");
-    const bool cursorBefore = true;
     EXPECT_EQ(run(GetParam()), 0);
     EXPECT_EQ(row(1), padded("Cannot display book in current text mode"));
     EXPECT_EQ(row(2), padded(""));
     EXPECT_EQ(row(3), padded("Program terminated..."));
     EXPECT_EQ(row(4), padded(""));
-    EXPECT_EQ(cursorVisible(), cursorBefore);
+    EXPECT_TRUE(cursorVisible());  // left as the console started: shown
     EXPECT_EQ(cursorPosition(), std::make_pair(1, 4));
     EXPECT_TRUE(delays().empty());
     EXPECT_EQ(lineCount, 0);  // the book is not read

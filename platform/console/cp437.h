@@ -7,14 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/runtime/cp437.h"
+
 namespace dos::console {
 
-// The Unicode code point shown for a byte. Byte 0 shows as a blank, bytes
-// 1-31 and 127 as the symbols of the PC's character set, 255 as a no-break
-// space.
-char32_t glyphOf(std::uint8_t byte);
-// The byte whose glyph is this character, if code page 437 has it.
-std::optional<std::uint8_t> byteOf(char32_t character);
+using dos::byteOf;
+using dos::glyphOf;
 
 // A printable ASCII character that looks like the glyph (accents dropped,
 // lines as - | +, shades and blocks as #).

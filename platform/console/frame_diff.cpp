@@ -24,6 +24,7 @@ FrameDiff diffFrames(const Screen& shown, const Screen& next) {
     }
     diff.cursorMoved = shown.cursorX != next.cursorX || shown.cursorY != next.cursorY;
     diff.cursorShapeChanged = shown.cursorShape != next.cursorShape;
+    diff.bells = next.bellCount > shown.bellCount ? next.bellCount - shown.bellCount : 0;
     return diff;
 }
 

@@ -21,9 +21,10 @@ struct FrameDiff {
     std::vector<CellRun> runs;  // top to bottom, left to right
     bool cursorMoved = false;
     bool cursorShapeChanged = false;
+    int bells = 0;  // rung since the shown frame
     bool operator==(const FrameDiff&) const = default;
 
-    bool empty() const { return runs.empty() && !cursorMoved && !cursorShapeChanged; }
+    bool empty() const { return runs.empty() && !cursorMoved && !cursorShapeChanged && bells == 0; }
     int changedCells() const;
 };
 

@@ -51,13 +51,20 @@ TEST(FrameDiff, CursorMovesAndShapeChangesAreReported) {
 }
 
 TEST(FrameDiff, StateOnlyTheProgramSeesIsNoChange) {
-    // The window, the colours in force and the bell count change nothing
-    // that a terminal shows.
+    // The window and the colours in force change nothing a terminal shows.
     Screen shown, next;
     next.window = Rect{2, 2, 79, 25};
     next.attr = 0x1E;
-    next.bellCount = 3;
     EXPECT_TRUE(diffFrames(shown, next).empty());
+}
+
+TEST(FrameDiff, BellsRungSinceTheShownFrame) {
+    Screen shown, next;
+    shown.bellCount = 2;
+    next.bellCount = 5;
+    EXPECT_EQ(diffFrames(shown, next).bells, 3);
+    EXPECT_FALSE(diffFrames(shown, next).empty());
+    EXPECT_EQ(diffFrames(next, next).bells, 0);
 }
 
 TEST(FrameDiff, ApplyingTheRunsToTheShownFrameGivesTheNextFrame) {

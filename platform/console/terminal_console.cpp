@@ -8,6 +8,7 @@
 #include "platform/console/cp437.h"
 #include "platform/console/frame_diff.h"
 #include "platform/console/key_decoder.h"
+#include "platform/console/screen_text.h"
 #include "platform/runtime/runtime.h"
 
 #define NCURSES_WIDECHAR 1
@@ -159,7 +160,9 @@ private:
     void setUpColors();
     void defineKeys();
     void installSignalHandlers();
-    void release();
+    void release(const std::string& farewell = "");
+    std::string clearingWithoutAlternateScreen() const;
+    void writeToTerminal(const std::string& bytes);
 
     void endOnSignal();
     void draw(const FrameDiff& diff, const Screen& screen);
@@ -170,7 +173,6 @@ private:
     bool readWaitingKey();
     bool waitForInput();
     void takeKey(int result, wint_t value);
-    std::string screenText(const Screen& screen) const;
 
     std::FILE* tty_;
     SCREEN* screen_;
@@ -227,6 +229,7 @@ void TerminalConsole::setUpTerminal() {
     keypad(stdscr, TRUE);
     leaveok(stdscr, FALSE);
     scrollok(stdscr, FALSE);
+    typeahead(-1);  // every wait shows its frame whole, even with keys queued
     if (!std::getenv("ESCDELAY")) set_escdelay(25);
     setUpColors();
     defineKeys();
@@ -282,7 +285,9 @@ void TerminalConsole::installSignalHandlers() {
     sigaction(SIGWINCH, &action, &previousWinch);
 }
 
-void TerminalConsole::release() {
+// Gives the terminal back: signal handlers, curses mode, and on a terminal
+// without an alternate screen a clear, then `farewell` on the normal screen.
+void TerminalConsole::release(const std::string& farewell) {
     if (released_) return;
     released_ = true;
     for (std::size_t i = 0; i < kEndSignals.size(); ++i)
@@ -291,8 +296,40 @@ void TerminalConsole::release() {
         sigaction(kFatalSignals[i], &previousFatal_[i], nullptr);
     endwin();
     sigaction(SIGWINCH, &previousWinch, nullptr);
+    writeToTerminal(clearingWithoutAlternateScreen() + farewell);
     delscreen(screen_);
     std::fclose(tty_);
+}
+
+// A terminal with an alternate screen gets its own contents back at endwin;
+// on one without, the program's colours would stay: clear it.
+std::string TerminalConsole::clearingWithoutAlternateScreen() const {
+    char enterCa[] = "smcup";
+    char clear[] = "clear";
+    const char* alternate = tigetstr(enterCa);
+    if (alternate && alternate != reinterpret_cast<char*>(-1)) return "";
+    const char* clearing = tigetstr(clear);
+    if (!clearing || clearing == reinterpret_cast<char*>(-1)) return "";
+    // Drop padding ("$<5>"), which only slow terminals need.
+    std::string bytes;
+    for (const char* p = clearing; *p; ++p) {
+        if (p[0] == '$' && p[1] == '<') {
+            while (*p && *p != '>') ++p;
+            if (!*p) break;
+            continue;
+        }
+        bytes.push_back(*p);
+    }
+    return bytes;
+}
+
+void TerminalConsole::writeToTerminal(const std::string& bytes) {
+    const int fd = fileno(tty_);
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written > 0) done += static_cast<std::size_t>(written);
+        else if (errno != EINTR) break;
+    }
 }
 
 void TerminalConsole::endOnSignal() {
@@ -317,6 +354,7 @@ void TerminalConsole::draw(const FrameDiff& diff, const Screen& screen) {
         for (std::size_t i = 0; i < run.cells.size(); ++i)
             putCell(run.column + static_cast<int>(i), run.row, run.cells[i]);
     if (diff.cursorShapeChanged) curs_set(screen.cursorShape == NOCURSOR ? 0 : 1);
+    if (diff.bells > 0) beep();
     if (screen.cursorY <= LINES && screen.cursorX <= COLS)
         wmove(stdscr, screen.cursorY - 1, screen.cursorX - 1);
     wnoutrefresh(stdscr);
@@ -402,12 +440,16 @@ bool TerminalConsole::waitForInput() {
     sigaddset(&blocked, SIGWINCH);
     sigprocmask(SIG_BLOCK, &blocked, &original);
     int ready = 0;
+    int error = 0;
     if (!pendingSignal && !resized) {
         pollfd input{fileno(tty_), POLLIN, 0};
         ready = ppoll(&input, 1, nullptr, &original);
+        error = errno;
     }
     sigprocmask(SIG_SETMASK, &original, nullptr);
-    return ready > 0;
+    // A wait that fails for another reason than a signal will fail again:
+    // let the read report the end of input rather than wait in a loop.
+    return ready > 0 || (ready < 0 && error != EINTR);
 }
 
 int TerminalConsole::readKey() {
@@ -444,43 +486,8 @@ bool TerminalConsole::keyWaiting() {
     return !pending_.empty();
 }
 
-// The final screen as text: rows up to the last one that is not blank.
-std::string TerminalConsole::screenText(const Screen& screen) const {
-    std::string text;
-    std::string blankRows;
-    for (int row = 1; row <= Screen::kHeight; ++row) {
-        std::string line;
-        std::size_t visible = 0;
-        for (int column = 1; column <= Screen::kWidth; ++column) {
-            const std::uint8_t byte = screen.at(column, row).byte;
-            if (utf8_) appendUtf8(line, glyphOf(byte));
-            else line.push_back(asciiOf(byte));
-            if (byte != ' ' && byte != 0 && byte != 0xFF) visible = line.size();
-        }
-        line.resize(visible);
-        if (line.empty()) {
-            blankRows += "\n";
-            continue;
-        }
-        text += blankRows + line + "\n";
-        blankRows.clear();
-    }
-    return text;
-}
-
 void TerminalConsole::finish(const Screen& last) {
-    if (released_) return;
-    release();
-    const std::string text = screenText(last);
-    if (text.empty()) return;
-    const int fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return;
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-        if (written <= 0 && errno != EINTR) break;
-        if (written > 0) done += static_cast<std::size_t>(written);
-    }
-    ::close(fd);
+    release(screenAsText(last, utf8_ ? TextEncoding::Utf8 : TextEncoding::Ascii));
 }
 
 }  // namespace

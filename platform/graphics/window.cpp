@@ -25,7 +25,12 @@ bool startVideo(std::string* error) {
     std::string reasons;
     for (const char* driver : drivers) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        // A display that has just seen a client go can refuse the next
+        // connection for a moment: try again briefly before giving up.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+            SDL_Delay(20);
+        }
         reasons += std::string(reasons.empty() ? "" : "; ") + driver + ": " + SDL_GetError();
     }
     *error = reasons;
@@ -154,11 +159,11 @@ void windowSize(const Mode& mode, int* width, int* height) {
     *height = baseHeight * factor;
 }
 
+// Detection leaves the video system started, so the window that follows
+// uses the same connection instead of opening a second one at once.
 bool windowSystemAvailable() {
     std::string error;
-    if (!startVideo(&error)) return false;
-    stopVideo();
-    return true;
+    return startVideo(&error);
 }
 
 std::unique_ptr<Backend> openWindow(const Mode& mode, std::string* error) {

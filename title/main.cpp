@@ -1,0 +1,11 @@
+// The title screen. The graphics kit sets itself up from the environment;
+// outside graphics mode (the failure path) the program writes to standard
+// output and reads its key through the line console.
+#include "platform/console/console.h"
+#include "platform/runtime/runtime.h"
+#include "title/title.h"
+
+int main() {
+    dos::useLineConsole();
+    return dos::runtime::runProgram(title::titleMain);
+}
