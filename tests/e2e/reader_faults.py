@@ -1,0 +1,376 @@
+#!/usr/bin/env python3
+"""The reader against hostile input and a hostile terminal, in a real
+terminal (tmux): a book full of terminal control sequences, signals while a
+page rolls and while a prompt waits, a terminal resized under it or too small
+from the start, standard input closed, redirected or missing a terminal
+altogether, keys piped in, preference files that cannot be written, and
+books that never end (a 1 GB sparse file, /dev/zero).
+
+Keys reach the reader only from its terminal (/dev/tty), by design: here
+they are typed with tmux send-keys, and bytes piped into its standard input
+are never taken for keys.
+
+Usage: reader_faults.py <reader binary> <book file> <scenario>
+Exit status 0 on success, 1 on failure, 77 when tmux is missing or the
+scenario cannot run here (a read-only directory does not bind root).
+"""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from reader_tmux import Tmux, check
+
+SKIP = 77
+HANG_TIMEOUT_S = 20.0
+# Start-up reads at most 3800 entries of 77 bytes; with the terminal's own
+# files a run reads well under this.
+MOST_BYTES_READ = 4 * 1024 * 1024
+
+
+class Skipped(Exception):
+    pass
+
+
+class Run:
+    """The reader started from a shell in tmux, in a fresh directory."""
+
+    def __init__(self, reader, workdir, tmux):
+        self.reader, self.workdir, self.tmux = reader, workdir, tmux
+
+    def start(self, redirect="", width=80, height=25, pipe_from=""):
+        self.open_shell(width, height)
+        self.launch(redirect, pipe_from)
+
+    def open_shell(self, width=80, height=25):
+        self.tmux.run("kill-server", check=False)
+        self.tmux.run("new-session", "-d", "-x", str(width), "-y", str(height), "-c", self.workdir,
+                      "env", "PS1=$ ", "sh", "-i")
+        self.tmux.run("set-option", "-g", "status", "off")
+        self.tmux.run("resize-window", "-x", str(width), "-y", str(height), check=False)
+        self.tmux.wait_for("the shell prompt", lambda rows: rows[0].startswith("$"))
+
+    def launch(self, redirect="", pipe_from=""):
+        command = "'%s' %s" % (self.reader, redirect)
+        if pipe_from:
+            command = "%s | %s" % (pipe_from, command)
+        self.tmux.send("clear; %s; echo \"reader ended: $?\"" % command, "Enter")
+
+    def wait_for_page(self, number=1, whole=True):
+        """The page number in the bar and, for a whole page rolled in from
+        the top, its underlined 23rd line, the last row to be painted."""
+        return self.tmux.wait_for("page %d" % number, lambda rows: rows[24].startswith(" Page %3d" % number)
+                                  and (not whole or rows[23][1:2] == "_"))
+
+    def ended(self):
+        rows = self.tmux.wait_for("the shell again", lambda rows: any("reader ended:" in r for r in rows))
+        line = next(r for r in rows if "reader ended:" in r)
+        return int(line.split("reader ended:")[1].split()[0]), rows
+
+    def pane(self, name):
+        return self.tmux.run("display-message", "-p", "#{%s}" % name).stdout.strip()
+
+    def reader_pid(self):
+        shell = self.pane("pane_pid")
+        deadline = time.monotonic() + HANG_TIMEOUT_S
+        while time.monotonic() < deadline:
+            out = subprocess.run(["ps", "--ppid", shell, "-o", "pid=,comm="], capture_output=True,
+                                 text=True).stdout.split()
+            if len(out) >= 2:
+                return int(out[0])
+            time.sleep(0.05)
+        raise AssertionError("no reader process under the shell")
+
+    def check_terminal_restored(self):
+        """After the reader: the normal screen, a visible cursor, and echo and
+        line mode back, as stty reports them in the pane."""
+        check(self.pane("alternate_on") == "0", "normal screen after the reader", self.tmux.rows())
+        check(self.pane("cursor_flag") == "1", "cursor visible after the reader", self.tmux.rows())
+        self.tmux.send("clear; stty -a | tr ' ;' '\\n\\n' | grep -x -e echo -e icanon -e isig "
+                       "| sort | tr '\\n' ' '; echo '<modes'", "Enter")
+        rows = self.tmux.wait_for("stty", lambda rows: any(r.endswith("<modes") for r in rows))
+        modes = next(r for r in rows if r.endswith("<modes"))
+        check(modes.split() == ["echo", "icanon", "isig", "<modes"], "echo and line mode back: " + modes, rows)
+
+    def check_no_core(self):
+        check(not any(name.startswith("core") for name in os.listdir(self.workdir)), "no core file", [])
+
+    def bytes_read(self, pid):
+        with open("/proc/%d/io" % pid) as io:
+            return next(int(line.split()[1]) for line in io if line.startswith("rchar:"))
+
+
+def process_ended(pid):
+    """Gone, or a zombie that nobody has reaped yet."""
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except FileNotFoundError:
+        return True
+
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+# --- scenarios -------------------------------------------------------------
+
+CONTROL_BOOK = (b"Clear: \x1b[2J here\r\n"
+                b"Title: \x1b]0;HACKED\x07 here\r\n"
+                b"Reset: \x1bc here\r\n"
+                b"Alternate: \x1b[?1049l and cursor \x1b[?25h here\r\n")
+
+
+def control_sequences(run):
+    """Escape sequences in the book show as glyphs and reach the terminal
+    as nothing else: its title, screen and modes stay as they were."""
+    run.open_shell()
+    title_before = run.pane("pane_title")
+    run.launch()
+    rows = run.tmux.wait_for("the book's lines", lambda rows: rows[4][2:12] == "Alternate:")
+    # Byte 27 is the left arrow of code page 437; byte 7 rings the bell and
+    # shows nothing.
+    check(rows[1].startswith("\u2591 Clear: \u2190[2J here"), "ESC [ 2 J as glyphs", rows)
+    check(rows[2].startswith("\u2591 Title: \u2190]0;HACKED here"), "OSC title as glyphs", rows)
+    check(rows[3].startswith("\u2591 Reset: \u2190c here"), "ESC c as glyphs", rows)
+    check(rows[4].startswith("\u2591 Alternate: \u2190[?1049l and cursor \u2190[?25h here"),
+          "mode changes as glyphs", rows)
+    check(rows[0].startswith(" QUOREL:"), "the title bar still stands", rows)
+    check(run.pane("pane_title") == title_before, "terminal title unchanged", rows)
+    check(run.pane("alternate_on") == "1", "still on the reader's screen", rows)
+    check(run.pane("cursor_flag") == "0", "cursor still hidden", rows)
+    run.tmux.send("Escape")
+    status, rows = run.ended()
+    check(status == 0, "status 0 after Esc", rows)
+    check(run.pane("pane_title") == title_before, "terminal title unchanged after the run", rows)
+    run.check_terminal_restored()
+
+
+def signal_scenario(signo, during):
+    def scenario(run):
+        run.start()
+        run.wait_for_page()
+        pid = run.reader_pid()
+        if during == "roll":
+            run.tmux.send("NPage")
+            run.tmux.wait_for("page 2 rolling", lambda rows: rows[24].startswith(" Page   2"))
+        else:
+            run.tmux.send("F2")
+            run.tmux.wait_for("the page prompt", lambda rows: rows[24].startswith(" Page?"))
+        os.kill(pid, signo)
+        status, rows = run.ended()
+        check(status == 128 + signo, "ended by the signal's status, not a crash: %d" % status, rows)
+        # The last screen stays readable on the normal screen, as after any end.
+        run.check_terminal_restored()
+        run.check_no_core()
+    scenario.__name__ = "%s_during_%s" % (signal.Signals(signo).name, during)
+    return scenario
+
+
+def resize(run):
+    """Shrunk below 80x25 and grown back: no crash, the whole screen again."""
+    run.start()
+    before = run.wait_for_page()
+    run.tmux.run("resize-window", "-x", "70", "-y", "20")
+    run.tmux.wait_for("the smaller terminal", lambda rows: run.pane("window_width") == "70")
+    time.sleep(0.3)  # let the reader take the resize in
+    run.tmux.run("resize-window", "-x", "80", "-y", "25")
+    rows = run.tmux.wait_for("the whole page again", lambda rows: rows[:25] == before[:25])
+    run.tmux.send("NPage")
+    run.wait_for_page(2)
+    run.tmux.send("Escape")
+    status, rows = run.ended()
+    check(status == 0, "status 0 after Esc", rows)
+    run.check_terminal_restored()
+
+
+def refused_size(width, height):
+    def scenario(run):
+        run.start(width=width, height=height)
+        status, rows = run.ended()
+        check(status == 0, "status 0 after the refusal", rows)
+        check(any(r.startswith("Cannot display book in current text mode") for r in rows),
+              "the refusal message", rows)
+        check(any(r.startswith("Program terminated...") for r in rows), "its second line", rows)
+        run.check_terminal_restored()
+    scenario.__name__ = "started_at_%dx%d" % (width, height)
+    return scenario
+
+
+def keys_from_terminal_only(redirect, pipe_from=""):
+    """Standard input closed, empty or a pipe of Esc bytes: the reader reads
+    its keys from the terminal, so it runs as usual until Esc is typed."""
+    def scenario(run):
+        run.start(redirect, pipe_from=pipe_from)
+        run.wait_for_page()
+        run.tmux.send("NPage")
+        run.wait_for_page(2)
+        run.tmux.send("Escape")
+        status, rows = run.ended()
+        check(status == 0, "status 0 after Esc", rows)
+        run.check_terminal_restored()
+    return scenario
+
+
+def no_terminal(run):
+    """No controlling terminal at all (a new session, input and output not a
+    terminal): the reader says why it cannot run and ends at once."""
+    result = subprocess.run([run.reader], cwd=run.workdir, stdin=subprocess.DEVNULL,
+                            capture_output=True, start_new_session=True, timeout=HANG_TIMEOUT_S)
+    rows = [result.stdout.decode(errors="replace"), result.stderr.decode(errors="replace")]
+    check(result.returncode == 1, "the console's refusal, status %d" % result.returncode, rows)
+    check(b"/dev/tty" in result.stderr and b"run the program in a terminal" in result.stderr,
+          "a message says why", rows)
+
+
+def terminal_closed(run):
+    """The terminal window closed under the reader while a page rolls: it
+    ends (no spinning on a terminal that is gone) and leaves no core."""
+    run.start()
+    run.wait_for_page()
+    pid = run.reader_pid()
+    run.tmux.send("NPage")
+    run.tmux.run("kill-server", check=False)
+    deadline = time.monotonic() + HANG_TIMEOUT_S
+    while not process_ended(pid) and time.monotonic() < deadline:
+        time.sleep(0.05)
+    check(process_ended(pid), "the reader ended after its terminal closed", [])
+    run.check_no_core()
+
+
+def unwritable_preferences(kind):
+    """COLOR.SET and BOOKMARK that cannot be written: F9 and F10 change
+    nothing on disk and report nothing beyond their usual bar text, and the
+    reader keeps working."""
+    def scenario(run):
+        color, bookmark = (os.path.join(run.workdir, n) for n in ("COLOR.SET", "BOOKMARK"))
+        if kind == "directory_read_only":
+            if os.geteuid() == 0:
+                raise Skipped("a read-only directory does not bind root")
+        elif kind == "files_read_only":
+            write(color, b"\x0f\x05\x0e\x01")
+            write(bookmark, b"\x00")
+            os.chmod(color, 0o444)
+            os.chmod(bookmark, 0o444)
+        else:
+            os.mkdir(color)
+            os.mkdir(bookmark)
+        before = snapshot(run.workdir)
+        if kind == "directory_read_only":
+            os.chmod(run.workdir, 0o555)
+        try:
+            run.start()
+            run.wait_for_page()
+            run.tmux.send("F5")
+            run.tmux.send("F9")
+            run.tmux.wait_for("the save text", lambda rows: rows[24].startswith(" Color settings saved..."))
+            run.tmux.wait_for("the bar again", lambda rows: rows[24].startswith(" Page   1"))
+            run.tmux.send("NPage")
+            run.wait_for_page(2)
+            run.tmux.send("F10")
+            rows = run.tmux.wait_for("the bookmark banner", lambda rows: "Bookmarker=Pg 2" in rows[24])
+            run.tmux.send("F11")
+            run.tmux.wait_for("no bookmark", lambda rows: rows[24].rstrip().endswith("Bookmarker=Pg"))
+            run.tmux.send("PPage")
+            run.tmux.wait_for("page 1", lambda rows: rows[24].startswith(" Page   1") and "LANTERNS" in rows[3])
+            run.tmux.send("Escape")
+            status, rows = run.ended()
+            check(status == 0, "status 0 after Esc", rows)
+            check(snapshot(run.workdir) == before, "nothing changed on disk", rows)
+            check(not any("rror" in r or "denied" in r for r in rows), "no error reported", rows)
+        finally:
+            os.chmod(run.workdir, 0o755)
+    scenario.__name__ = "preferences_" + kind
+    return scenario
+
+
+def snapshot(directory):
+    """Names, kinds, modes and contents of the reader's files."""
+    state = {}
+    for name in sorted(os.listdir(directory)):
+        if name in ("tmux.sock", "QUOREL.TXT"):
+            continue
+        path = os.path.join(directory, name)
+        st = os.lstat(path)
+        content = open(path, "rb").read() if os.path.isfile(path) else None
+        state[name] = (st.st_mode, content)
+    return state
+
+
+def endless_book(kind):
+    """A 1 GB sparse book and /dev/zero: start-up reads what 3800 lines need
+    and opens at once; the zero bytes are empty lines."""
+    def scenario(run):
+        book = os.path.join(run.workdir, "QUOREL.TXT")
+        os.remove(book)
+        if kind == "sparse_1GB":
+            with open(book, "wb") as f:
+                f.truncate(1 << 30)
+        else:
+            os.symlink("/dev/zero", book)
+        run.start()
+        rows = run.wait_for_page()
+        check(all(r[1:79].strip() == "" for r in rows[1:23]), "empty lines", rows)
+        pid = run.reader_pid()
+        read = run.bytes_read(pid)
+        check(read < MOST_BYTES_READ, "read %d bytes at start-up" % read, rows)
+        run.tmux.send("End")
+        run.wait_for_page(166, whole=False)  # 3800 lines: 166 pages
+        run.tmux.send("Escape")
+        status, rows = run.ended()
+        check(status == 0, "status 0 after Esc", rows)
+    scenario.__name__ = "book_" + kind
+    return scenario
+
+
+SCENARIOS = {s.__name__: s for s in [
+    control_sequences,
+    signal_scenario(signal.SIGTERM, "roll"), signal_scenario(signal.SIGINT, "roll"),
+    signal_scenario(signal.SIGHUP, "roll"), signal_scenario(signal.SIGTERM, "prompt"),
+    signal_scenario(signal.SIGINT, "prompt"), signal_scenario(signal.SIGHUP, "prompt"),
+    resize, refused_size(80, 24), refused_size(79, 25), refused_size(40, 25),
+    no_terminal, terminal_closed,
+    unwritable_preferences("files_read_only"), unwritable_preferences("directories"),
+    unwritable_preferences("directory_read_only"),
+    endless_book("sparse_1GB"), endless_book("dev_zero"),
+]}
+SCENARIOS["stdin_closed"] = keys_from_terminal_only("<&-")
+SCENARIOS["stdin_empty"] = keys_from_terminal_only("</dev/null")
+SCENARIOS["stdin_pipe_of_esc"] = keys_from_terminal_only("", pipe_from="printf '\\033\\033\\033'")
+
+
+def main():
+    if len(sys.argv) != 4 or sys.argv[3] not in SCENARIOS:
+        print(__doc__, "Scenarios:", " ".join(SCENARIOS), file=sys.stderr)
+        return 2
+    if shutil.which("tmux") is None:
+        print("tmux is not installed: skipped")
+        return SKIP
+    reader, book, name = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
+    with tempfile.TemporaryDirectory(prefix="reader_faults.") as workdir:
+        if name == "control_sequences":
+            write(os.path.join(workdir, "QUOREL.TXT"), CONTROL_BOOK)
+        else:
+            shutil.copy(book, os.path.join(workdir, "QUOREL.TXT"))
+        tmux = Tmux(workdir)
+        run = Run(reader, workdir, tmux)
+        try:
+            SCENARIOS[name](run)
+        except Skipped as reason:
+            print("skipped:", reason)
+            return SKIP
+        except (AssertionError, subprocess.TimeoutExpired) as failure:
+            print("FAIL: %s: %s" % (name, failure))
+            return 1
+        finally:
+            tmux.kill()
+    print("reader fault:", name, "passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
