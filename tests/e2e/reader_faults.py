@@ -95,6 +95,16 @@ class Run:
         modes = next(r for r in rows if r.endswith("<modes"))
         check(modes.split() == ["echo", "icanon", "isig", "<modes"], "echo and line mode back: " + modes, rows)
 
+    def page_on_and_leave(self):
+        """The reader still answers: PgDn shows page 2, Esc ends it with
+        status 0 and the terminal restored."""
+        self.tmux.send("NPage")
+        self.wait_for_page(2)
+        self.tmux.send("Escape")
+        status, rows = self.ended()
+        check(status == 0, "status 0 after Esc", rows)
+        self.check_terminal_restored()
+
     def check_no_core(self):
         check(not any(name.startswith("core") for name in os.listdir(self.workdir)), "no core file", [])
 
@@ -179,13 +189,8 @@ def resize(run):
     run.tmux.wait_for("the smaller terminal", lambda rows: run.pane("window_width") == "70")
     time.sleep(0.3)  # let the reader take the resize in
     run.tmux.run("resize-window", "-x", "80", "-y", "25")
-    rows = run.tmux.wait_for("the whole page again", lambda rows: rows[:25] == before[:25])
-    run.tmux.send("NPage")
-    run.wait_for_page(2)
-    run.tmux.send("Escape")
-    status, rows = run.ended()
-    check(status == 0, "status 0 after Esc", rows)
-    run.check_terminal_restored()
+    run.tmux.wait_for("the whole page again", lambda rows: rows[:25] == before[:25])
+    run.page_on_and_leave()
 
 
 def refused_size(width, height):
@@ -207,12 +212,7 @@ def keys_from_terminal_only(redirect, pipe_from=""):
     def scenario(run):
         run.start(redirect, pipe_from=pipe_from)
         run.wait_for_page()
-        run.tmux.send("NPage")
-        run.wait_for_page(2)
-        run.tmux.send("Escape")
-        status, rows = run.ended()
-        check(status == 0, "status 0 after Esc", rows)
-        run.check_terminal_restored()
+        run.page_on_and_leave()
     return scenario
 
 
