@@ -4,7 +4,9 @@
 // line, and the prompts' entries stay within their capacities. The run ends
 // only through Esc in the key loop or at the end of the keys.
 //
-// Input: the book's size, the BOOKMARK byte, the text mode, then the keys.
+// Input: the book (a size below 200 picks a generated book of that many
+// lines up to 120; otherwise the next 4 x (size - 200) bytes are the book's
+// own), the BOOKMARK byte, the text mode, then the keys.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -71,8 +73,14 @@ private:
     rt::KeySource* keys_;
 };
 
+std::string bookFromInput(fuzz::Input& in) {
+    const int size = in.byte();
+    if (size < 200) return makeBook(size % (MAX_BOOK_LINES_HERE + 1));
+    return in.bytes(4 * static_cast<std::size_t>(size - 200));
+}
+
 void placeFiles(fuzz::Input& in) {
-    std::ofstream("QUOREL.TXT", std::ios::binary | std::ios::trunc) << makeBook(in.inRange(0, MAX_BOOK_LINES_HERE));
+    std::ofstream("QUOREL.TXT", std::ios::binary | std::ios::trunc) << bookFromInput(in);
     std::remove("COLOR.SET");
     std::remove("BOOKMARK");
     const int bookmark = in.byte();
