@@ -181,6 +181,17 @@ def signal_scenario(signo, during):
     return scenario
 
 
+def ctrl_c_typed(run):
+    """Ctrl-C typed at the terminal keeps its usual meaning: the reader ends
+    as on SIGINT, with the terminal restored."""
+    run.start()
+    run.wait_for_page()
+    run.tmux.send("C-c")
+    status, rows = run.ended()
+    check(status == 128 + signal.SIGINT, "ended as on SIGINT: %d" % status, rows)
+    run.check_terminal_restored()
+
+
 def resize(run):
     """Shrunk below 80x25 and grown back: no crash, the whole screen again."""
     run.start()
@@ -333,7 +344,7 @@ SCENARIOS = {s.__name__: s for s in [
     signal_scenario(signal.SIGHUP, "roll"), signal_scenario(signal.SIGTERM, "prompt"),
     signal_scenario(signal.SIGINT, "prompt"), signal_scenario(signal.SIGHUP, "prompt"),
     resize, refused_size(80, 24), refused_size(79, 25), refused_size(40, 25),
-    no_terminal, terminal_closed,
+    ctrl_c_typed, no_terminal, terminal_closed,
     unwritable_preferences("files_read_only"), unwritable_preferences("directories"),
     unwritable_preferences("directory_read_only"),
     endless_book("sparse_1GB"), endless_book("dev_zero"),
