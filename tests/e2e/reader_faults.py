@@ -204,6 +204,26 @@ def resize(run):
     run.page_on_and_leave()
 
 
+def resize_storm(run):
+    """Sizes changing while pages roll and while the page prompt takes its
+    digits: the reader keeps its keys and state and ends normally."""
+    run.start()
+    run.wait_for_page()
+    for i in range(30):
+        run.tmux.send("NPage")
+        run.tmux.run("resize-window", "-x", str(60 + i % 30), "-y", str(10 + i % 20))
+    run.tmux.send("F2")
+    run.tmux.run("resize-window", "-x", "50", "-y", "10")
+    run.tmux.send("3")
+    run.tmux.run("resize-window", "-x", "80", "-y", "25")
+    run.tmux.send("Enter")
+    run.wait_for_page(3)
+    run.tmux.send("Escape")
+    status, rows = run.ended()
+    check(status == 0, "status 0 after Esc", rows)
+    run.check_terminal_restored()
+
+
 def refused_size(width, height):
     def scenario(run):
         run.start(width=width, height=height)
@@ -343,7 +363,7 @@ SCENARIOS = {s.__name__: s for s in [
     signal_scenario(signal.SIGTERM, "roll"), signal_scenario(signal.SIGINT, "roll"),
     signal_scenario(signal.SIGHUP, "roll"), signal_scenario(signal.SIGTERM, "prompt"),
     signal_scenario(signal.SIGINT, "prompt"), signal_scenario(signal.SIGHUP, "prompt"),
-    resize, refused_size(80, 24), refused_size(79, 25), refused_size(40, 25),
+    resize, resize_storm, refused_size(80, 24), refused_size(79, 25), refused_size(40, 25),
     ctrl_c_typed, no_terminal, terminal_closed,
     unwritable_preferences("files_read_only"), unwritable_preferences("directories"),
     unwritable_preferences("directory_read_only"),
