@@ -23,6 +23,15 @@ constexpr EscapeSequence kSequences[] = {
     {"\x1b[Z", BackTab}, {"\x1bOM", Enter},
 };
 
+constexpr char32_t kEsc = 0x1B;
+
+// The PC's three rows of letter keys, each with the scan code of its first.
+struct LetterRow {
+    std::string_view letters;
+    int firstScanCode;
+};
+constexpr LetterRow kLetterRows[] = {{"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}};
+
 int scanCodeOf(NamedKey key) {
     switch (key) {
     case F1: case F2: case F3: case F4: case F5:
@@ -46,6 +55,43 @@ int scanCodeOf(NamedKey key) {
     return 0;
 }
 
+// The input as bytes, for the table of sequences; none when it is not ASCII.
+std::optional<std::string> asAscii(std::u32string_view input) {
+    std::string bytes;
+    for (const char32_t c : input) {
+        if (c >= 0x80) return std::nullopt;
+        bytes.push_back(static_cast<char>(c));
+    }
+    return bytes;
+}
+
+EscapeDecoding incomplete() {
+    return {};
+}
+
+EscapeDecoding decoded(std::size_t consumed, std::vector<int> codes = {}) {
+    return {true, consumed, std::move(codes)};
+}
+
+// Longer than any key's sequence: taken as garbage rather than waited on.
+constexpr std::size_t kLongestCsi = 32;
+
+// Esc [, parameter and intermediate bytes, a final byte. A character that
+// cannot be part of it (a control character, another Esc) cuts it off and
+// is left for the next key.
+EscapeDecoding decodeCsi(std::u32string_view input, bool ended) {
+    // The Linux console's F1-F5 forms: Esc [ [ and a letter.
+    if (input[2] == '[') {
+        if (input.size() >= 4) return decoded(4);
+        return ended ? decoded(3) : incomplete();
+    }
+    for (std::size_t i = 2; i < input.size(); ++i) {
+        if (input[i] >= 0x40 && input[i] <= 0x7E) return decoded(i + 1);
+        if (input[i] < 0x20 || input[i] > 0x3F) return decoded(i);
+    }
+    return ended || input.size() >= kLongestCsi ? decoded(input.size()) : incomplete();
+}
+
 }  // namespace
 
 std::vector<int> dosCodesOf(NamedKey key) {
@@ -61,6 +107,41 @@ std::vector<int> dosCodesOfCharacter(char32_t character) {
     const auto byte = byteOf(character);
     if (!byte) return {};
     return {*byte};
+}
+
+std::vector<int> dosCodesOfAlt(char32_t character) {
+    if (character >= 'A' && character <= 'Z') character += 'a' - 'A';
+    if (character >= 'a' && character <= 'z') {
+        for (const LetterRow& row : kLetterRows) {
+            const std::size_t at = row.letters.find(static_cast<char>(character));
+            if (at != std::string_view::npos) return {0, row.firstScanCode + static_cast<int>(at)};
+        }
+    }
+    if (character >= '1' && character <= '9') return {0, 120 + static_cast<int>(character - '1')};
+    if (character == '0') return {0, 129};
+    if (character == '-') return {0, 130};
+    if (character == '=') return {0, 131};
+    return {};
+}
+
+EscapeDecoding decodeEscapeInput(std::u32string_view input, bool ended) {
+    if (input.size() == 1) return ended ? decoded(1, {27}) : incomplete();
+    if (const auto bytes = asAscii(input)) {
+        const EscapeMatch match = matchEscapeSequence(*bytes);
+        if (match.kind == EscapeMatch::Kind::Match) return decoded(input.size(), dosCodesOf(match.key));
+        if (match.kind == EscapeMatch::Kind::Prefix && !ended) return incomplete();
+    }
+    const char32_t second = input[1];
+    if (second == '[' && input.size() > 2) return decodeCsi(input, ended);
+    if (second == 'O' && input.size() > 2)
+        return input[2] >= 0x20 && input[2] < 0x7F ? decoded(3) : decoded(2, dosCodesOfAlt('O'));
+    if (second == kEsc) {
+        // Alt with Esc, or with a key's sequence as some terminals send it:
+        // no PC key, dropped.
+        const EscapeDecoding rest = decodeEscapeInput(input.substr(1), ended);
+        return rest.complete ? decoded(1 + rest.consumed) : rest;
+    }
+    return decoded(2, dosCodesOfAlt(second));
 }
 
 std::span<const EscapeSequence> escapeSequences() {

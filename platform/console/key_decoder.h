@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,22 @@ struct EscapeMatch {
 // Matches bytes that start with Esc: a whole sequence, the start of one
 // (more bytes may follow), or none.
 EscapeMatch matchEscapeSequence(std::string_view bytes);
+
+// The codes of Alt with a character, as the PC gives them: 0 and the
+// scan code for letters (either case), digits, '-' and '='; none for others.
+std::vector<int> dosCodesOfAlt(char32_t character);
+
+// An Esc with more input right behind it, as terminals send an Alt key or a
+// key's escape sequence. Known sequences give their key; other CSI
+// (Esc [ parameters final) and SS3 (Esc O x) sequences are dropped whole;
+// Esc and a character is Alt with it; Esc alone (when `ended`) is 27.
+struct EscapeDecoding {
+    bool complete = false;     // false: more input may finish the sequence
+    std::size_t consumed = 0;  // characters taken from the front of the input
+    std::vector<int> codes;    // the key's codes, none for a dropped sequence
+};
+// `input` starts with Esc; `ended` says that no more input follows it now.
+EscapeDecoding decodeEscapeInput(std::u32string_view input, bool ended);
 
 // UTF-8: the length of a sequence from its first byte (0 for a byte that
 // cannot start one), and the character of a whole sequence.

@@ -91,6 +91,89 @@ TEST(KeyDecoding, EverySequenceIsDistinctAndStartsWithEsc) {
     }
 }
 
+TEST(KeyDecoding, AltWithACharacterGivesThePcScanCode) {
+    struct Case {
+        char32_t character;
+        Codes codes;
+    };
+    const Case cases[] = {
+        {U'q', {0, 16}}, {U'Q', {0, 16}}, {U'w', {0, 17}}, {U'p', {0, 25}}, {U'a', {0, 30}},
+        {U'l', {0, 38}}, {U'z', {0, 44}}, {U'x', {0, 45}}, {U'M', {0, 50}}, {U'1', {0, 120}},
+        {U'9', {0, 128}}, {U'0', {0, 129}}, {U'-', {0, 130}}, {U'=', {0, 131}},
+        {U'[', {}}, {U' ', {}}, {U'\r', {}}, {U'\x7f', {}}, {U'é', {}}, {U';', {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dosCodesOfAlt(c.character), c.codes) << int(c.character);
+}
+
+// What follows an Esc in one burst of input: \x1b is Esc; string literals are
+// split where a letter would continue the hex escape.
+TEST(KeyDecoding, InputStartingWithEsc) {
+    struct Case {
+        std::u32string input;
+        bool ended;
+        bool complete;
+        std::size_t consumed;
+        Codes codes;
+    };
+    const Case cases[] = {
+        // Esc alone: 27 once nothing follows, otherwise wait for the rest.
+        {U"\x1b", true, true, 1, {27}},
+        {U"\x1b", false, false, 0, {}},
+        // Known sequences give their key, their starts wait.
+        {U"\x1b[A", false, true, 3, {0, 72}},
+        {U"\x1bOP", true, true, 3, {0, 59}},
+        {U"\x1b[24~", false, true, 5, {0, 134}},
+        {U"\x1b[[A", false, true, 4, {0, 59}},
+        {U"\x1b[2", false, false, 0, {}},
+        {U"\x1b[", false, false, 0, {}},
+        {U"\x1bO", false, false, 0, {}},
+        // Unknown CSI sequences are dropped whole, through their final byte.
+        {U"\x1b[1;5", false, false, 0, {}},
+        {U"\x1b[1;5A", false, true, 6, {}},
+        {U"\x1b[1;5A" "b", false, true, 6, {}},
+        {U"\x1b[99~", true, true, 5, {}},
+        {U"\x1b[?1;2c", false, true, 7, {}},
+        {U"\x1b[27;5;9~", false, true, 9, {}},
+        {U"\x1b[ q", false, true, 4, {}},
+        // ... and so are ones cut short: at the end of the input, or by a
+        // character that cannot be part of one, which is left over.
+        {U"\x1b[1;5", true, true, 5, {}},
+        {U"\x1b[1;\x1b", false, true, 4, {}},
+        {U"\x1b[1\r", false, true, 3, {}},
+        {U"\x1b[[", true, true, 3, {}},
+        {U"\x1b[[Z", false, true, 4, {}},
+        {U"\x1b[" + std::u32string(30, U'1'), false, true, 32, {}},
+        // Unknown SS3 sequences: Esc O and one character.
+        {U"\x1bOx", false, true, 3, {}},
+        {U"\x1bO" "a", true, true, 3, {}},
+        // Esc and a character is Alt with it.
+        {U"\x1bx", false, true, 2, {0, 45}},
+        {U"\x1bX", true, true, 2, {0, 45}},
+        {U"\x1b" "1", true, true, 2, {0, 120}},
+        {U"\x1bq" "a", false, true, 2, {0, 16}},
+        {U"\x1bO", true, true, 2, {0, 24}},
+        {U"\x1bO\r", false, true, 2, {0, 24}},
+        {U"\x1b[", true, true, 2, {}},
+        {U"\x1b;", true, true, 2, {}},
+        {U"\x1b\r", true, true, 2, {}},
+        {U"\x1bé", true, true, 2, {}},
+        // Alt with Esc or with a key's sequence: dropped, once it is whole.
+        {U"\x1b\x1b", true, true, 2, {}},
+        {U"\x1b\x1b", false, false, 0, {}},
+        {U"\x1b\x1b[", false, false, 0, {}},
+        {U"\x1b\x1b[A", false, true, 4, {}},
+        {U"\x1b\x1bx", false, true, 3, {}},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const char32_t ch : c.input) shown += ch == 0x1B ? std::string("ESC") : std::string(1, char(ch));
+        const EscapeDecoding decoding = decodeEscapeInput(c.input, c.ended);
+        EXPECT_EQ(decoding.complete, c.complete) << shown << " ended " << c.ended;
+        EXPECT_EQ(decoding.consumed, c.consumed) << shown << " ended " << c.ended;
+        EXPECT_EQ(decoding.codes, c.codes) << shown << " ended " << c.ended;
+    }
+}
+
 TEST(Utf8, DecodesWholeSequencesAndRejectsBadOnes) {
     EXPECT_EQ(decodeUtf8("A"), U'A');
     EXPECT_EQ(decodeUtf8("\xC3\xA9"), U'é');

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <array>
@@ -33,7 +34,7 @@
 namespace dos::console {
 namespace {
 
-// Set by the handlers of INT, TERM and HUP; the key read and the wait hooks
+// Set by the handlers of INT, QUIT, TERM and HUP; the key read and the wait hooks
 // end the program when they see it.
 volatile sig_atomic_t pendingSignal = 0;
 volatile sig_atomic_t resized = 0;
@@ -59,7 +60,7 @@ void onFatalSignal(int signo) {
     std::raise(signo);
 }
 
-constexpr std::array kEndSignals = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::array kEndSignals = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 constexpr std::array kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // DOS colour numbers in curses' order (DOS 1 is blue, curses 1 is red).
@@ -157,6 +158,7 @@ private:
     TerminalConsole(std::FILE* tty, SCREEN* screen) : tty_(tty), screen_(screen) {}
 
     void setUpTerminal();
+    void freeControlKeys();
     void setUpColors();
     void defineKeys();
     void installSignalHandlers();
@@ -173,6 +175,8 @@ private:
     bool readWaitingKey();
     bool waitForInput();
     void takeKey(int result, wint_t value);
+    void takeCharacter(wint_t value);
+    void takeEscape();
 
     std::FILE* tty_;
     SCREEN* screen_;
@@ -234,9 +238,25 @@ void TerminalConsole::setUpTerminal() {
     setUpColors();
     defineKeys();
     installSignalHandlers();
+    freeControlKeys();
     if (COLS < Screen::kWidth) mode_ = 1;
     else if (LINES < Screen::kHeight) mode_ = 64;
     else mode_ = color_ ? 3 : 7;
+}
+
+// cbreak leaves the terminal's flow control on, which swallows Ctrl-S and
+// Ctrl-Q and lets Ctrl-S freeze the output, and its quit character, which
+// makes Ctrl-\ kill the program with the terminal left in curses mode. Turn
+// both off so those keys arrive as keys, and make this the mode ncurses
+// brings back after a suspend; endwin restores the user's own modes.
+void TerminalConsole::freeControlKeys() {
+    const int fd = fileno(tty_);
+    termios modes{};
+    if (tcgetattr(fd, &modes) != 0) return;
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+    tcsetattr(fd, TCSADRAIN, &modes);
+    def_prog_mode();
 }
 
 // Pair numbers are background * 8 + foreground (16 foregrounds where the
@@ -417,7 +437,52 @@ void TerminalConsole::takeKey(int result, wint_t value) {
             for (const int code : dosCodesOf(*key)) pending_.push_back(code);
         return;
     }
+    if (value == 0x1B) {
+        takeEscape();
+        return;
+    }
+    takeCharacter(value);
+}
+
+void TerminalConsole::takeCharacter(wint_t value) {
     for (const int code : dosCodesOfCharacter(static_cast<char32_t>(value))) pending_.push_back(code);
+}
+
+// ncurses hands over the characters of a sequence the terminal type does not
+// define (Alt with a key, a modified arrow) one by one after an Esc: gather
+// them here so they never read as Esc and other keys. ncurses has already
+// waited its escape delay after the Esc, so the first look does not wait;
+// the rest of a sequence begun gets that delay again.
+void TerminalConsole::takeEscape() {
+    std::u32string input(1, U'\x1b');
+    bool ended = false;
+    std::optional<wint_t> keyAfter;  // a key ncurses decoded, taken last
+    while (!input.empty()) {
+        if (input.front() != U'\x1b') {
+            takeCharacter(input.front());
+            input.erase(0, 1);
+            continue;
+        }
+        const EscapeDecoding decoding = decodeEscapeInput(input, ended);
+        if (decoding.complete) {
+            pending_.insert(pending_.end(), decoding.codes.begin(), decoding.codes.end());
+            input.erase(0, decoding.consumed);
+            continue;
+        }
+        wtimeout(stdscr, input.size() == 1 ? 0 : get_escdelay());
+        wint_t value = 0;
+        const int result = wget_wch(stdscr, &value);
+        if (result == OK) {
+            input.push_back(static_cast<char32_t>(value));
+            continue;
+        }
+        ended = true;
+        if (result != KEY_CODE_YES) continue;
+        // Esc right before a key ncurses knows is Alt with that key: no PC key.
+        if (input.size() == 1 && value != KEY_RESIZE) input.clear();
+        else keyAfter = value;
+    }
+    if (keyAfter) takeKey(KEY_CODE_YES, *keyAfter);
 }
 
 // Takes what ncurses has or the terminal has sent, without waiting.

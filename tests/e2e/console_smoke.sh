@@ -5,15 +5,35 @@
 set -u
 probe=$1
 . "$(dirname "$0")/tmux_helpers.sh"
-# Starts the probe; its exit status lands in $work/status.
+# The probe under its own process id, written to $work/pid.
+cat > "$work/run" <<END
+#!/bin/sh
+echo \$\$ > '$work/pid'
+exec '$probe' </dev/null
+END
+chmod +x "$work/run"
+# Starts the probe; its exit status lands in $work/status and the terminal's
+# modes after it in $work/stty.
 start() {
-    rm -f "$work/status"
+    rm -f "$work/status" "$work/stty" "$work/pid"
     tm kill-session -t probe 2>/dev/null
     tm new-session -d -s probe -x "${2:-100}" -y "${3:-30}" \
-        "env LANG=C.UTF-8 TERM=${1:-tmux-256color} '$probe' </dev/null; echo \$? > '$work/status'; sleep 60"
+        "env LANG=C.UTF-8 TERM=${1:-tmux-256color} '$work/run'; s=\$?; stty -a > '$work/stty'; echo \$s > '$work/status'; sleep 60"
     wait_until 'row 1 | grep -q mode'
 }
 row() { tm capture-pane -p -t probe | sed -n "$1p"; }
+expect_status() {
+    wait_for "$work/status"
+    [ "$(cat "$work/status")" = "$1" ] || fail "$2: exit status $(cat "$work/status"), expected $1"
+}
+# The user's terminal modes are back: canonical input, echo, flow control,
+# the quit character. $1: the file `stty -a` wrote, $2: what ended the probe.
+expect_modes_restored() {
+    [ -s "$1" ] || { fail "$2: no terminal modes written"; return; }
+    for mode in ' icanon' ' echo ' ' ixon' 'quit = ^\\;'; do
+        grep -q -- "$mode" "$1" || fail "$2: terminal mode '$mode' not restored"
+    done
+}
 expect_row() {
     got=$(row "$1")
     [ "$got" = "$2" ] || fail "$3: row $1 is '$got', expected '$2'"
@@ -31,9 +51,22 @@ expect_row 26 "" "nothing below the 80x25 screen"
 tm send-keys -t probe a F1 F10 Home End PageUp PageDown Up Down Left Right BSpace Enter C-j é
 keys_row " 97 0 59 0 68 0 71 0 79 0 73 0 81 0 72 0 80 0 75 0 77 8 13 10 130" "key codes"
 tm send-keys -t probe Escape
-wait_for "$work/status"
-[ "$(cat "$work/status")" = 0 ] || fail "Esc: exit status $(cat "$work/status")"
+expect_status 0 "Esc"
 expect_row 1 "" "Esc leaves a clear screen"
+expect_modes_restored "$work/stty" "Esc"
+
+# Alt keys and sequences the terminal type does not define come as Esc and
+# more at once: never Esc. Ctrl-S, Ctrl-Q and Ctrl-\ are keys.
+start xterm-256color
+tm send-keys -t probe M-x M-Q M-1 C-Up S-F5 M-Escape Up C-s C-q 'C-\' a
+keys_row " 0 45 0 16 0 120 0 72 19 17 28 97" "Alt keys, unknown sequences, control keys"
+tm send-keys -t probe Escape
+expect_status 0 "Esc after Alt keys"
+start screen
+tm send-keys -t probe C-Up M-x a
+keys_row " 0 45 97" "Ctrl-Up and Alt-x where the terminal type has no such keys"
+tm send-keys -t probe Escape
+expect_status 0 "Esc on screen"
 
 start
 tm send-keys -t probe -H 1b 5b 31 7e 1b 5b 34 7e 1b 5b 48 1b 5b 46 1b 4f 48 1b 4f 46 1b 5b 37 7e 1b 5b 38 7e
@@ -42,6 +75,8 @@ tm resize-window -t probe -x 60 -y 20
 tm resize-window -t probe -x 100 -y 30
 sleep 0.2
 expect_row 1 "╔══ mode 3 ══╗ ☺ café ░▒▓ «»" "repaint after resize"
+tm send-keys -t probe C-s C-q
+keys_row " 0 71 0 79 0 71 0 79 0 71 0 79 0 71 0 79 19 17" "Ctrl-S and Ctrl-Q after resize"
 tm send-keys -t probe q
 wait_for "$work/status"
 
@@ -53,8 +88,36 @@ expect_row 3 "Program terminated..." "final message keeps its blank row"
 
 start
 tm send-keys -t probe C-c
-wait_for "$work/status"
-[ "$(cat "$work/status")" = 130 ] || fail "Ctrl-C: exit status $(cat "$work/status")"
+expect_status 130 "Ctrl-C"
+expect_modes_restored "$work/stty" "Ctrl-C"
+
+start
+kill -QUIT "$(cat "$work/pid")"
+expect_status 131 "SIGQUIT"
+expect_modes_restored "$work/stty" "SIGQUIT"
+
+# Suspended from an interactive shell: the user's modes while stopped, the
+# program's own (Ctrl-S a key) again after fg.
+tm kill-session -t probe
+tm new-session -d -s probe -x 100 -y 30 "env PS1='$ ' LANG=C.UTF-8 TERM=tmux-256color sh -i"
+tm send-keys -t probe "'$probe'" Enter
+wait_until 'row 1 | grep -q mode'
+tm send-keys -t probe C-s
+keys_row " 19" "Ctrl-S before suspending"
+tm send-keys -t probe C-z
+wait_until 'tm capture-pane -p -t probe | grep -q Stopped'
+tm send-keys -t probe "stty -a > '$work/stty-stopped'" Enter
+wait_for "$work/stty-stopped"
+expect_modes_restored "$work/stty-stopped" "Ctrl-Z"
+tm send-keys -t probe fg Enter
+wait_until 'row 1 | grep -q mode'
+tm send-keys -t probe C-q 'C-\' C-s
+keys_row " 19 17 28 19" "control keys after resuming"
+tm send-keys -t probe Escape
+wait_until '[ "$(row 1)" = "$ " ]'
+tm send-keys -t probe "stty -a > '$work/stty-after'" Enter
+wait_for "$work/stty-after"
+expect_modes_restored "$work/stty-after" "Esc after resuming"
 
 start tmux-256color 79 30
 expect_row 1 "╔══ mode 1 ══╗ ☺ café ░▒▓ «»" "narrow terminal"
