@@ -12,7 +12,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from reader_tmux import SKIP, Tmux, check  # noqa: E402
+from reader_tmux import Tmux, check, reader_and_book  # noqa: E402
 
 BANNER = "B   O   O   K   M   A   R   K   E   R"
 
@@ -28,14 +28,10 @@ def end_reader(tmux, run):
 
 
 def main():
-    if len(sys.argv) != 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    if shutil.which("tmux") is None:
-        print("tmux is not installed: skipped")
-        return SKIP
-    reader = os.path.abspath(sys.argv[1])
-    book = os.path.abspath(sys.argv[2])
+    args = reader_and_book(__doc__)
+    if isinstance(args, int):
+        return args
+    reader, book = args
 
     with tempfile.TemporaryDirectory(prefix="bookmark_e2e.") as workdir:
         shutil.copy(book, os.path.join(workdir, "QUOREL.TXT"))

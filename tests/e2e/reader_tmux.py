@@ -112,15 +112,23 @@ def run_scenario(reader, book, scenario):
     return None
 
 
-def main():
+def reader_and_book(usage):
+    """The reader binary and the book from the command line, or the exit
+    status to end with: 2 for a wrong call, SKIP without tmux."""
     if len(sys.argv) != 3:
-        print(__doc__, file=sys.stderr)
+        print(usage, file=sys.stderr)
         return 2
     if shutil.which("tmux") is None:
         print("tmux is not installed: skipped")
         return SKIP
-    reader = os.path.abspath(sys.argv[1])
-    book = os.path.abspath(sys.argv[2])
+    return os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+
+
+def main():
+    args = reader_and_book(__doc__)
+    if isinstance(args, int):
+        return args
+    reader, book = args
     for scenario_book, scenario in ((book, read_the_book), (None, find_no_book)):
         failure = run_scenario(reader, scenario_book, scenario)
         if failure:
