@@ -18,7 +18,7 @@ start() {
     rm -f "$work/status" "$work/stty" "$work/pid"
     tm kill-session -t probe 2>/dev/null
     tm new-session -d -s probe -x "${2:-100}" -y "${3:-30}" \
-        "env LANG=C.UTF-8 TERM=${1:-tmux-256color} '$work/run'; s=\$?; stty -a > '$work/stty'; echo \$s > '$work/status'; sleep 60"
+        "trap : INT; env LANG=C.UTF-8 TERM=${1:-tmux-256color} '$work/run'; s=\$?; stty -a > '$work/stty'; echo \$s > '$work/status'; sleep 60"
     wait_until 'row 1 | grep -q mode'
 }
 row() { tm capture-pane -p -t probe | sed -n "$1p"; }

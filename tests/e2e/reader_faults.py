@@ -382,12 +382,16 @@ def main():
         print("tmux is not installed: skipped")
         return SKIP
     reader, book, name = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    with tempfile.TemporaryDirectory(prefix="reader_faults.") as workdir:
+    with tempfile.TemporaryDirectory(prefix="reader_faults.") as scratch:
+        # The reader runs in a directory of its own, so a scenario can make
+        # it read-only without taking the tmux socket's directory with it.
+        workdir = os.path.join(scratch, "book")
+        os.mkdir(workdir)
         if name == "control_sequences":
             write(os.path.join(workdir, "QUOREL.TXT"), CONTROL_BOOK)
         else:
             shutil.copy(book, os.path.join(workdir, "QUOREL.TXT"))
-        tmux = Tmux(workdir)
+        tmux = Tmux(scratch)
         run = Run(reader, workdir, tmux)
         try:
             SCENARIOS[name](run)

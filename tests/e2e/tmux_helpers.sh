@@ -6,6 +6,9 @@ command -v tmux >/dev/null 2>&1 || { echo "tmux not installed"; exit 77; }
 socket="quorel-e2e-$$"
 work=$(mktemp -d)
 tm() { tmux -L "$socket" "$@"; }
+# A session's command line starts with "trap : INT" so that the shell running
+# it survives the Ctrl-C a test types and still records the program's status
+# (dash, a common /bin/sh, would otherwise end with its child).
 # Keep the server when its last session ends: a script that ends one session
 # and makes the next would otherwise race with the server's own exit.
 tm -f /dev/null start-server \; set-option -s exit-empty off
