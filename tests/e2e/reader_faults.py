@@ -95,14 +95,19 @@ class Run:
         modes = next(r for r in rows if r.endswith("<modes"))
         check(modes.split() == ["echo", "icanon", "isig", "<modes"], "echo and line mode back: " + modes, rows)
 
+    def leave(self):
+        """Esc ends the reader with status 0; returns the shell's screen."""
+        self.tmux.send("Escape")
+        status, rows = self.ended()
+        check(status == 0, "status 0 after Esc", rows)
+        return rows
+
     def page_on_and_leave(self):
         """The reader still answers: PgDn shows page 2, Esc ends it with
         status 0 and the terminal restored."""
         self.tmux.send("NPage")
         self.wait_for_page(2)
-        self.tmux.send("Escape")
-        status, rows = self.ended()
-        check(status == 0, "status 0 after Esc", rows)
+        self.leave()
         self.check_terminal_restored()
 
     def check_no_core(self):
@@ -153,9 +158,7 @@ def control_sequences(run):
     check(run.pane("pane_title") == title_before, "terminal title unchanged", rows)
     check(run.pane("alternate_on") == "1", "still on the reader's screen", rows)
     check(run.pane("cursor_flag") == "0", "cursor still hidden", rows)
-    run.tmux.send("Escape")
-    status, rows = run.ended()
-    check(status == 0, "status 0 after Esc", rows)
+    rows = run.leave()
     check(run.pane("pane_title") == title_before, "terminal title unchanged after the run", rows)
     run.check_terminal_restored()
 
@@ -218,9 +221,7 @@ def resize_storm(run):
     run.tmux.run("resize-window", "-x", "80", "-y", "25")
     run.tmux.send("Enter")
     run.wait_for_page(3)
-    run.tmux.send("Escape")
-    status, rows = run.ended()
-    check(status == 0, "status 0 after Esc", rows)
+    run.leave()
     run.check_terminal_restored()
 
 
@@ -308,9 +309,7 @@ def unwritable_preferences(kind):
             run.tmux.wait_for("no bookmark", lambda rows: rows[24].rstrip().endswith("Bookmarker=Pg"))
             run.tmux.send("PPage")
             run.tmux.wait_for("page 1", lambda rows: rows[24].startswith(" Page   1") and "LANTERNS" in rows[3])
-            run.tmux.send("Escape")
-            status, rows = run.ended()
-            check(status == 0, "status 0 after Esc", rows)
+            rows = run.leave()
             check(snapshot(run.workdir) == before, "nothing changed on disk", rows)
             check(not any("rror" in r or "denied" in r for r in rows), "no error reported", rows)
         finally:
@@ -351,9 +350,7 @@ def endless_book(kind):
         check(read < MOST_BYTES_READ, "read %d bytes at start-up" % read, rows)
         run.tmux.send("End")
         run.wait_for_page(166, whole=False)  # 3800 lines: 166 pages
-        run.tmux.send("Escape")
-        status, rows = run.ended()
-        check(status == 0, "status 0 after Esc", rows)
+        run.leave()
     scenario.__name__ = "book_" + kind
     return scenario
 
