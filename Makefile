@@ -24,7 +24,33 @@ FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_FLAGS    = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOREL_FUZZ=ON -DQUOREL_BENCHMARKS=OFF
 
-.PHONY: all build run title test bench fuzz clean
+# make install: PREFIX/bin, PREFIX/share/man/man1, PREFIX/share/quorel,
+# PREFIX/share/doc/quorel, all under DESTDIR when a packager sets it. A
+# leading ~ in PREFIX is the home directory, whichever shell expanded it or not.
+PREFIX     ?= /usr/local
+DESTDIR    ?=
+PREFIX_DIR  = $(patsubst ~/%,$(HOME)/%,$(patsubst ~,$(HOME),$(PREFIX)))
+# What make install put in place, one path a line, DESTDIR included (cmake's
+# own manifest leaves it out). Installs add to it; it is kept apart since
+# cpack and the tests' own installs rewrite the tree's install_manifest.txt.
+INSTALLED   = $(BUILD)/installed-files.txt
+
+# make run, make title and make install say in one line what they do and
+# build just what they need; the build's own output shows only when it fails
+# (in full) or warns. $(1): the targets.
+BUILD_LOG   = $(BUILD)/last-build.log
+define quiet_build
+	@scripts/install-deps build
+	@echo "Building Quorel in $(BUILD)/ ..."
+	@mkdir -p $(BUILD)
+	@{ cmake -S . -B $(BUILD) $(CMAKE_FLAGS) && \
+	   MAKEFLAGS="$$MAKEFLAGS --no-print-directory" cmake --build $(BUILD) --target $(1) -j $(JOBS); } \
+	   >$(BUILD_LOG) 2>&1; status=$$?; \
+	 if [ $$status -ne 0 ] || grep -q 'warning:\|CMake Warning' $(BUILD_LOG); then cat $(BUILD_LOG); fi; \
+	 exit $$status
+endef
+
+.PHONY: all build run title test bench fuzz install uninstall package clean
 
 all: build
 
@@ -33,11 +59,13 @@ build:
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	cd book && ../$(BUILD)/bin/reader
+run:
+	$(call quiet_build,reader)
+	@cd book && $(abspath $(BUILD))/bin/reader
 
-title: build
-	$(BUILD)/bin/title
+title:
+	$(call quiet_build,title)
+	@$(BUILD)/bin/title
 
 test:
 	@scripts/install-deps build test
@@ -62,6 +90,24 @@ bench:
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 	@bench/run $(BUILD)
+
+install:
+	$(call quiet_build,reader title man_pages)
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX_DIR)"
+	@{ sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt; echo; \
+	   [ ! -f $(INSTALLED) ] || cat $(INSTALLED); } | grep . | sort -u > $(INSTALLED).new
+	@mv $(INSTALLED).new $(INSTALLED)
+	@echo "Installed reader and title in $(DESTDIR)$(PREFIX_DIR)/bin; make uninstall removes them."
+
+uninstall:
+	@scripts/uninstall $(INSTALLED)
+	@rm -f $(INSTALLED)
+
+package: build
+	@scripts/install-deps package
+	@rm -f $(BUILD)/quorel_*.deb
+	@cd $(BUILD) && cpack -G DEB
+	@deb=$$(ls $(BUILD)/quorel_*.deb) && echo "The Debian package is $$deb (install it with: sudo dpkg -i $$deb)"
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
