@@ -22,10 +22,10 @@ wait_for() {
     i=0
     while [ ! -s "$1" ] && [ $i -lt 200 ]; do sleep 0.01; i=$((i + 1)); done
 }
-# Waits up to two seconds for a shell condition to hold.
+# Waits up to two seconds (or $2 hundredths) for a shell condition to hold.
 wait_until() {
     i=0
-    until eval "$1" || [ $i -ge 200 ]; do sleep 0.01; i=$((i + 1)); done
+    until eval "$1" || [ $i -ge "${2:-200}" ]; do sleep 0.01; i=$((i + 1)); done
 }
 finish() {
     [ $failures -eq 0 ] && echo "$1 passed"
