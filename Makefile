@@ -24,7 +24,7 @@ FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_FLAGS    = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOREL_FUZZ=ON -DQUOREL_BENCHMARKS=OFF
 
-.PHONY: all build run title test bench fuzz clean
+.PHONY: all build run title test bench fuzz pictures clean
 
 all: build
 
@@ -62,6 +62,9 @@ bench:
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 	@bench/run $(BUILD)
+
+pictures:
+	@scripts/make-pictures $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
