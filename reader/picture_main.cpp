@@ -65,7 +65,9 @@ bool writePicture(const dos::console::ScreenImage& image, const std::string& pat
     const gfx::Mode* mode = gfx::findMode(*vga, vga->detectedMode);
     std::vector<std::uint8_t> pixels = image.pixels;
     const gfx::Canvas canvas{pixels.data(), image.width, image.height};
-    return gfx::writePng(path, canvas, gfx::modePalette(*mode), mode->colors, error);
+    if (gfx::writePng(path, canvas, gfx::modePalette(*mode), mode->colors, error)) return true;
+    *error = "cannot write " + path + ": " + *error;
+    return false;
 }
 
 }  // namespace
@@ -78,7 +80,8 @@ int main(int argc, char** argv) {
     std::string error;
     const auto font = dos::console::loadPsfFont(argc == 4 ? argv[3] : kDefaultFont, &error);
     if (!font) {
-        std::fprintf(stderr, "reader-picture: %s\n", error.c_str());
+        std::fprintf(stderr, "reader-picture: %s%s\n", error.c_str(),
+                     argc == 4 ? "" : " (scripts/install-deps pictures installs it)");
         return 1;
     }
     const dos::console::Cp437Glyphs glyphs = dos::console::cp437Glyphs(*font);

@@ -231,6 +231,23 @@ TEST(PsfFont, DamagedFilesAreRefusedWithTheReason) {
     }
 }
 
+// A cut inside the glyphs is refused; a cut inside the table only loses the
+// entries past it. Either way nothing is read beyond the bytes.
+TEST(PsfFont, EveryCutOfAFontIsReadOrRefused) {
+    const struct {
+        std::string whole;
+        std::size_t glyphsEnd;  // header and bitmaps
+    } fonts[] = {{psf1(8, kOwnOrder), 4 + 256 * 8}, {psf2(6, 8, 8, kOwnOrder), 32 + 6 * 8}};
+    for (const auto& [whole, glyphsEnd] : fonts) {
+        ASSERT_GT(whole.size(), glyphsEnd);
+        for (std::size_t size = 0; size < whole.size(); ++size) {
+            std::string error;
+            const auto font = parsePsfFont(whole.substr(0, size), &error);
+            EXPECT_EQ(font.has_value(), size >= glyphsEnd) << size << ": " << error;
+        }
+    }
+}
+
 TEST(PsfFont, LoadsFromAFileAndNamesTheFileInErrors) {
     char path[] = "/tmp/psf_font_test.XXXXXX";
     const int fd = mkstemp(path);
