@@ -50,7 +50,7 @@ define quiet_build
 	 exit $$status
 endef
 
-.PHONY: all build run title test bench fuzz install uninstall package clean
+.PHONY: all build run title test bench fuzz pictures install uninstall package clean
 
 all: build
 
@@ -108,6 +108,9 @@ package: build
 	@rm -f $(BUILD)/quorel_*.deb
 	@cd $(BUILD) && cpack -G DEB
 	@deb=$$(ls $(BUILD)/quorel_*.deb) && echo "The Debian package is $$deb (install it with: sudo dpkg -i $$deb)"
+
+pictures:
+	@scripts/make-pictures $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -24,6 +24,9 @@ add_custom_command(
   COMMENT "Converting the Hershey fonts into stroked font images"
   VERBATIM)
 
+# The acknowledgements the Hershey licence asks for travel with the data.
+configure_file(HERSHEY-NOTICE ${CMAKE_CURRENT_BINARY_DIR}/HERSHEY-NOTICE COPYONLY)
+
 add_library(quorel_fonts STATIC stroke_font.cpp ${QUOREL_FONT_DATA})
 
 add_executable(stroke_font_test stroke_font_test.cpp hershey_test.cpp)

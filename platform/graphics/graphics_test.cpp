@@ -1,7 +1,6 @@
 #include "platform/graphics/graphics.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "platform/graphics/draw_time.h"
 #include "platform/graphics/kit.h"
 #include "platform/graphics/modes.h"
+#include "platform/graphics/png_file.h"
 #include "platform/graphics/testing.h"
 #include "platform/runtime/keyboard.h"
 #include "platform/runtime/runtime.h"
@@ -46,28 +46,6 @@ std::string freshDirectory() {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
-}
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgb;
-    Rgb at(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
-        return Rgb{rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
-
-bool readPicture(const std::string& path, Picture* picture) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    picture->width = static_cast<int>(image.width);
-    picture->height = static_cast<int>(image.height);
-    picture->rgb.resize(PNG_IMAGE_SIZE(image));
-    const bool ok = png_image_finish_read(&image, nullptr, picture->rgb.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    return ok;
 }
 
 bool sameRgb(Rgb a, Rgb b) {
@@ -448,8 +426,8 @@ TEST_F(KitTest, PictureHasTheModesSizeAndPalette) {
         for (int colour = 0; colour < static_cast<int>(c.expected.size()); ++colour)
             putpixel(colour, 7, colour);
         closegraph();
-        Picture picture;
-        ASSERT_TRUE(readPicture(path, &picture)) << path;
+        RgbPicture picture;
+        ASSERT_TRUE(readPng(path, &picture)) << path;
         EXPECT_EQ(picture.width, c.width);
         EXPECT_EQ(picture.height, c.height);
         for (int colour = 0; colour < static_cast<int>(c.expected.size()); ++colour)
@@ -494,8 +472,8 @@ TEST_F(KitTest, ProgramEndingInGraphicsModeWritesThePicture) {
     rt::setKeySource(&console);
     EXPECT_EQ(rt::runProgram(drawAndExitInGraphicsMode), 3);
     EXPECT_EQ(rt::keySource(), &console);
-    Picture picture;
-    ASSERT_TRUE(readPicture(exitPicturePath, &picture));
+    RgbPicture picture;
+    ASSERT_TRUE(readPng(exitPicturePath, &picture));
     EXPECT_EQ(picture.width, 640);
     EXPECT_EQ(picture.height, 350);
     EXPECT_TRUE(sameRgb(picture.at(100, 0), Rgb{0x55, 0x55, 0xFF}));

@@ -237,6 +237,9 @@ void emitFont(std::string& out, const Font& font) {
 std::string emitSource(const std::vector<Font>& fonts) {
     std::string out =
         "// Generated at build time by fontgen from the Hershey fonts; do not edit.\n"
+        "// The Hershey Fonts were originally created by Dr. A. V. Hershey while working\n"
+        "// at the U. S. National Bureau of Standards. The format of the Font data was\n"
+        "// originally created by James Hurt, Cognition, Inc. (see HERSHEY-NOTICE).\n"
         "#include \"platform/graphics/font_image.h\"\n"
         "#include \"platform/graphics/graphics.h\"\n\n"
         "namespace gfx {\n\nnamespace {\n";

@@ -101,4 +101,18 @@ bool writePng(const std::string& path, Canvas screen, const Rgb* palette, int co
     return ok;
 }
 
+bool readPng(const std::string& path, RgbPicture* picture) {
+    static_assert(sizeof(Rgb) == 3, "RgbPicture's pixels are libpng's RGB bytes");
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGB;
+    picture->width = static_cast<int>(image.width);
+    picture->height = static_cast<int>(image.height);
+    picture->pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+    const bool ok = png_image_finish_read(&image, nullptr, picture->pixels.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return ok;
+}
+
 }  // namespace gfx

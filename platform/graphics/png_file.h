@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/modes.h"
@@ -13,5 +14,16 @@ namespace gfx {
 // why in *error when the picture could not be written.
 bool writePng(const std::string& path, Canvas screen, const Rgb* palette, int colors,
               std::string* error);
+
+// A picture read back as RGB, row by row: what a viewer would show, for the
+// checks of tests and tools.
+struct RgbPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> pixels;
+    Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+// False when path is not a PNG that could be read whole.
+bool readPng(const std::string& path, RgbPicture* picture);
 
 }  // namespace gfx

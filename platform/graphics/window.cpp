@@ -112,14 +112,41 @@ private:
         }
         SDL_UpdateTexture(texture_, nullptr, argb_.data(), mode_.width * 4);
         SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        int outputWidth = 0, outputHeight = 0;
+        SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+        const Scaling scaling = frameScaling(mode_, outputWidth, outputHeight);
+        if (SDL_Texture* repeated = scaling.smoothed ? repeatedTexture(scaling) : nullptr) {
+            SDL_SetRenderTarget(renderer_, repeated);
+            SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_RenderCopy(renderer_, repeated, nullptr, nullptr);
+        } else {
+            SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        }
         SDL_RenderPresent(renderer_);
         lastFrameMs_ = SDL_GetTicks64();
         frameDue_ = false;
     }
 
+    // The render target that holds the frame with its rows and columns
+    // repeated, made again when the output's size changes; null where the
+    // renderer has no render targets (the frame is then scaled directly).
+    SDL_Texture* repeatedTexture(const Scaling& scaling) {
+        if (repeated_ && repeatedWidth_ == scaling.repeatedWidth &&
+            repeatedHeight_ == scaling.repeatedHeight)
+            return repeated_;
+        if (repeated_) SDL_DestroyTexture(repeated_);
+        repeated_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                      scaling.repeatedWidth, scaling.repeatedHeight);
+        if (repeated_) SDL_SetTextureScaleMode(repeated_, SDL_ScaleModeLinear);
+        repeatedWidth_ = scaling.repeatedWidth;
+        repeatedHeight_ = scaling.repeatedHeight;
+        return repeated_;
+    }
+
     void destroy() {
         if (!window_) return;
+        if (repeated_) SDL_DestroyTexture(repeated_);
         SDL_DestroyTexture(texture_);
         SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);
@@ -131,6 +158,8 @@ private:
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     SDL_Texture* texture_;
+    SDL_Texture* repeated_ = nullptr;
+    int repeatedWidth_ = 0, repeatedHeight_ = 0;
     int frameMs_;
     std::vector<std::uint32_t> argb_;
     std::deque<int> keys_;
@@ -148,15 +177,27 @@ int frameInterval() {
 
 }  // namespace
 
+void pictureSize(const Mode& mode, int factor, int* width, int* height) {
+    *width = mode.width * (mode.width < 640 ? 2 : 1) * factor;
+    *height = *width * 3 / 4;
+}
+
+Scaling frameScaling(const Mode& mode, int outputWidth, int outputHeight) {
+    const int across = std::max(1, (outputWidth + mode.width - 1) / mode.width);
+    const int down = std::max(1, (outputHeight + mode.height - 1) / mode.height);
+    Scaling s{mode.width * across, mode.height * down, false};
+    s.smoothed = s.repeatedWidth != outputWidth || s.repeatedHeight != outputHeight;
+    return s;
+}
+
 void windowSize(const Mode& mode, int* width, int* height) {
-    const int baseWidth = mode.width * (mode.width < 640 ? 2 : 1);
-    const int baseHeight = mode.height * (mode.height <= 200 ? 2 : 1);
+    int baseWidth, baseHeight;
+    pictureSize(mode, 1, &baseWidth, &baseHeight);
     int factor = 1;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
         factor = std::max(1, std::min(usable.w / baseWidth, (usable.h - 48) / baseHeight));
-    *width = baseWidth * factor;
-    *height = baseHeight * factor;
+    pictureSize(mode, factor, width, height);
 }
 
 // Detection leaves the video system started, so the window that follows
@@ -171,8 +212,10 @@ std::unique_ptr<Backend> openWindow(const Mode& mode, std::string* error) {
     int width, height;
     windowSize(mode, &width, &height);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // High-DPI aware: on a scaled desktop the output has more pixels than the
+    // window has points, and the frame is scaled to the pixels.
     SDL_Window* window = SDL_CreateWindow("Quorel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width, height, 0);
+                                          width, height, SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                                         SDL_TEXTUREACCESS_STREAMING, mode.width,

@@ -80,11 +80,15 @@ TEST_F(WindowTest, DetectionWithADisplayFindsVga) {
     EXPECT_FALSE(rt::virtualClockInUse());
 }
 
-TEST_F(WindowTest, WindowIsTheScreenScaledByWholeFactors) {
+TEST_F(WindowTest, WindowShowsA43PictureAtAWholeFactor) {
     const struct {
         const char* adapter;
-        int width, height;
-    } cases[] = {{"vga", 640, 480}, {"ega", 640, 350}, {"cga", 640, 200}, {"herc", 720, 348}};
+        int columns, pictureWidth, pictureHeight;  // the picture at factor 1
+    } cases[] = {{"vga", 640, 640, 480},
+                 {"ega", 640, 640, 480},
+                 {"cga", 640, 640, 480},
+                 {"cga320", 320, 640, 480},
+                 {"herc", 720, 720, 540}};
     for (const auto& c : cases) {
         setenv("QUOREL_ADAPTER", c.adapter, 1);
         ASSERT_EQ(openGraphics(), grOk) << c.adapter;
@@ -95,12 +99,34 @@ TEST_F(WindowTest, WindowIsTheScreenScaledByWholeFactors) {
         windowSize(kit().mode, &expectedWidth, &expectedHeight);
         EXPECT_EQ(width, expectedWidth) << c.adapter;
         EXPECT_EQ(height, expectedHeight) << c.adapter;
-        EXPECT_EQ(width % c.width, 0) << c.adapter;
-        // 200 rows are shown doubled.
-        EXPECT_EQ(height % (c.height == 200 ? 400 : c.height), 0) << c.adapter;
-        EXPECT_EQ(width / c.width, height / (c.height == 200 ? 400 : c.height)) << c.adapter;
+        ASSERT_EQ(width % c.pictureWidth, 0) << c.adapter;
+        const int factor = width / c.pictureWidth;
+        EXPECT_EQ(height, c.pictureHeight * factor) << c.adapter;
+        EXPECT_EQ(width % c.columns, 0) << c.adapter << ": columns are repeated whole";
         closegraph();
         EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "closegraph closes the window";
+    }
+}
+
+TEST(FrameScaling, RepeatsWholeAndSmoothsOnlyAFractionalStretch) {
+    const struct {
+        Mode mode;
+        int outputWidth, outputHeight;
+        Scaling expected;
+    } cases[] = {
+        {Mode{2, 640, 480, 16}, 640, 480, {640, 480, false}},
+        {Mode{2, 640, 480, 16}, 1280, 960, {1280, 960, false}},   // a high-DPI output
+        {Mode{1, 640, 350, 16}, 640, 480, {640, 700, true}},      // rows 1.37 times
+        {Mode{1, 640, 350, 16}, 1280, 960, {1280, 1050, true}},
+        {Mode{4, 640, 200, 2}, 640, 480, {640, 600, true}},
+        {Mode{0, 320, 200, 4}, 640, 480, {640, 600, true}},
+        {Mode{0, 720, 348, 2}, 720, 540, {720, 696, true}},
+    };
+    for (const auto& c : cases) {
+        const Scaling s = frameScaling(c.mode, c.outputWidth, c.outputHeight);
+        EXPECT_EQ(s.repeatedWidth, c.expected.repeatedWidth) << c.mode.width << "x" << c.mode.height;
+        EXPECT_EQ(s.repeatedHeight, c.expected.repeatedHeight) << c.mode.width << "x" << c.mode.height;
+        EXPECT_EQ(s.smoothed, c.expected.smoothed) << c.mode.width << "x" << c.mode.height;
     }
 }
 

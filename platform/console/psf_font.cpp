@@ -1,0 +1,249 @@
+#include "platform/console/psf_font.h"
+
+#include <zlib.h>
+
+#include <fstream>
+
+#include "platform/console/cp437.h"
+
+namespace dos::console {
+
+namespace {
+
+// Console fonts are a few kilobytes; anything far larger is not one, and a
+// gzip stream that inflates past this is refused rather than followed.
+constexpr std::size_t kMaxFontBytes = 4 << 20;
+constexpr int kMaxGlyphSide = 64;
+constexpr std::uint32_t kPsf2HasUnicodeTable = 1;
+
+std::optional<PsfFont> fail(std::string* error, const std::string& why) {
+    *error = why;
+    return std::nullopt;
+}
+
+bool isGzip(std::string_view bytes) {
+    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0x1F &&
+           static_cast<unsigned char>(bytes[1]) == 0x8B;
+}
+
+bool gunzip(std::string_view packed, std::string* out, std::string* error) {
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 16) != Z_OK) {
+        *error = "cannot start the gzip decoder";
+        return false;
+    }
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    stream.avail_in = static_cast<uInt>(packed.size());
+    char chunk[16384];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(chunk);
+        stream.avail_out = sizeof chunk;
+        status = inflate(&stream, Z_NO_FLUSH);
+        out->append(chunk, sizeof chunk - stream.avail_out);
+        if (out->size() > kMaxFontBytes) {
+            status = Z_MEM_ERROR;
+            break;
+        }
+        // No progress with input left over means the stream is cut short.
+        if (status == Z_BUF_ERROR || (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0))
+            break;
+    }
+    inflateEnd(&stream);
+    if (status == Z_STREAM_END) return true;
+    *error = out->size() > kMaxFontBytes ? "the font inflates to more than 4 MiB"
+                                         : "the gzip data is damaged or cut short";
+    return false;
+}
+
+std::uint32_t le32(std::string_view bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+std::uint16_t le16(std::string_view bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                                      static_cast<unsigned char>(bytes[at + 1]) << 8);
+}
+
+bool takeBitmaps(std::string_view bytes, std::size_t at, PsfFont* font, std::string* error) {
+    const std::size_t size = static_cast<std::size_t>(font->glyphCount) * font->height * font->bytesPerRow;
+    if (at > bytes.size() || bytes.size() - at < size) {
+        *error = "the font file is cut short: its glyphs need " + std::to_string(size) + " bytes";
+        return false;
+    }
+    font->bitmaps.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+    font->codePoints.assign(static_cast<std::size_t>(font->glyphCount), {});
+    return true;
+}
+
+// PSF1 table: per glyph 16-bit code points, 0xFFFE starting a sequence
+// (several characters drawn as one glyph, of no use here), 0xFFFF ending it.
+void readPsf1Table(std::string_view table, PsfFont* font) {
+    int glyph = 0;
+    bool inSequence = false;
+    for (std::size_t at = 0; at + 1 < table.size() && glyph < font->glyphCount; at += 2) {
+        const std::uint16_t value = le16(table, at);
+        if (value == 0xFFFF) {
+            ++glyph;
+            inSequence = false;
+        } else if (value == 0xFFFE) {
+            inSequence = true;
+        } else if (!inSequence) {
+            font->codePoints[static_cast<std::size_t>(glyph)].push_back(value);
+        }
+    }
+}
+
+// One UTF-8 character from the table; false at a malformed one.
+bool decodeUtf8(std::string_view text, std::size_t* at, char32_t* out) {
+    const unsigned char lead = static_cast<unsigned char>(text[*at]);
+    int length = lead < 0x80 ? 1 : lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || *at + length > text.size()) return false;
+    char32_t value = length == 1 ? lead : lead & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+        const unsigned char next = static_cast<unsigned char>(text[*at + i]);
+        if ((next & 0xC0) != 0x80) return false;
+        value = value << 6 | (next & 0x3F);
+    }
+    *at += static_cast<std::size_t>(length);
+    *out = value;
+    return true;
+}
+
+// PSF2 table: per glyph UTF-8 characters, 0xFE starting a sequence, 0xFF
+// ending the glyph's entry.
+void readPsf2Table(std::string_view table, PsfFont* font) {
+    int glyph = 0;
+    bool inSequence = false;
+    std::size_t at = 0;
+    while (at < table.size() && glyph < font->glyphCount) {
+        const unsigned char byte = static_cast<unsigned char>(table[at]);
+        if (byte == 0xFF) {
+            ++glyph;
+            inSequence = false;
+            ++at;
+        } else if (byte == 0xFE) {
+            inSequence = true;
+            ++at;
+        } else {
+            char32_t character = 0;
+            if (!decodeUtf8(table, &at, &character)) {
+                ++at;  // skip the stray byte; the rest of the entry may still be good
+                continue;
+            }
+            if (!inSequence) font->codePoints[static_cast<std::size_t>(glyph)].push_back(character);
+        }
+    }
+}
+
+std::optional<PsfFont> parsePsf1(std::string_view bytes, std::string* error) {
+    if (bytes.size() < 4) return fail(error, "the font file is cut short in its header");
+    const unsigned char mode = static_cast<unsigned char>(bytes[2]);
+    PsfFont font;
+    font.width = 8;
+    font.height = static_cast<unsigned char>(bytes[3]);
+    font.glyphCount = (mode & 0x01) ? 512 : 256;
+    font.bytesPerRow = 1;
+    if (font.height < 1 || font.height > kMaxGlyphSide)
+        return fail(error, "the font's glyph height " + std::to_string(font.height) + " is out of range");
+    if (!takeBitmaps(bytes, 4, &font, error)) return std::nullopt;
+    if (mode & 0x06) readPsf1Table(bytes.substr(4 + font.bitmaps.size()), &font);
+    return font;
+}
+
+std::optional<PsfFont> parsePsf2(std::string_view bytes, std::string* error) {
+    if (bytes.size() < 32) return fail(error, "the font file is cut short in its header");
+    const std::uint32_t headerSize = le32(bytes, 8);
+    const std::uint32_t flags = le32(bytes, 12);
+    const std::uint32_t count = le32(bytes, 16);
+    const std::uint32_t glyphBytes = le32(bytes, 20);
+    const std::uint32_t height = le32(bytes, 24);
+    const std::uint32_t width = le32(bytes, 28);
+    if (headerSize < 32) return fail(error, "the font's header size is too small");
+    if (width < 1 || width > kMaxGlyphSide || height < 1 || height > kMaxGlyphSide)
+        return fail(error, "the font's glyph size " + std::to_string(width) + "x" + std::to_string(height) +
+                               " is out of range");
+    if (count < 1 || count > 65536) return fail(error, "the font's glyph count is out of range");
+    PsfFont font;
+    font.width = static_cast<int>(width);
+    font.height = static_cast<int>(height);
+    font.glyphCount = static_cast<int>(count);
+    font.bytesPerRow = (font.width + 7) / 8;
+    if (glyphBytes != static_cast<std::uint32_t>(font.height * font.bytesPerRow))
+        return fail(error, "the font's glyph size in bytes does not match its width and height");
+    if (!takeBitmaps(bytes, headerSize, &font, error)) return std::nullopt;
+    if (flags & kPsf2HasUnicodeTable) readPsf2Table(bytes.substr(headerSize + font.bitmaps.size()), &font);
+    return font;
+}
+
+}  // namespace
+
+bool PsfFont::hasUnicodeTable() const {
+    for (const auto& list : codePoints) {
+        if (!list.empty()) return true;
+    }
+    return false;
+}
+
+bool PsfFont::pixel(int glyph, int x, int y) const {
+    if (glyph < 0 || glyph >= glyphCount || x < 0 || x >= width || y < 0 || y >= height) return false;
+    const std::size_t row = (static_cast<std::size_t>(glyph) * height + y) * bytesPerRow;
+    return (bitmaps[row + x / 8] >> (7 - x % 8)) & 1;
+}
+
+std::optional<PsfFont> parsePsfFont(std::string_view bytes, std::string* error) {
+    std::string inflated;
+    if (isGzip(bytes)) {
+        if (!gunzip(bytes, &inflated, error)) return std::nullopt;
+        bytes = inflated;
+    }
+    if (bytes.size() >= 2 && bytes.substr(0, 2) == std::string_view("\x36\x04", 2)) return parsePsf1(bytes, error);
+    if (bytes.size() >= 4 && bytes.substr(0, 4) == std::string_view("\x72\xB5\x4A\x86", 4))
+        return parsePsf2(bytes, error);
+    return fail(error, "not a PSF font (no PSF1 or PSF2 signature)");
+}
+
+std::optional<PsfFont> loadPsfFont(const std::string& path, std::string* error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return fail(error, "cannot open " + path);
+    std::string bytes;
+    char chunk[16384];
+    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
+        bytes.append(chunk, static_cast<std::size_t>(file.gcount()));
+        if (bytes.size() > kMaxFontBytes) return fail(error, path + ": larger than any console font");
+    }
+    if (file.bad()) return fail(error, "cannot read " + path);
+    auto font = parsePsfFont(bytes, error);
+    if (!font) *error = path + ": " + *error;
+    return font;
+}
+
+Cp437Glyphs cp437Glyphs(const PsfFont& font) {
+    const bool table = font.hasUnicodeTable();
+    auto glyphFor = [&](char32_t character) {
+        for (int glyph = 0; glyph < font.glyphCount; ++glyph) {
+            for (char32_t listed : font.codePoints[static_cast<std::size_t>(glyph)]) {
+                if (listed == character) return glyph;
+            }
+        }
+        return -1;
+    };
+    int fallback = table ? glyphFor(U'?') : '?';
+    if (fallback < 0 || fallback >= font.glyphCount) fallback = 0;
+
+    Cp437Glyphs map;
+    for (int byte = 0; byte < 256; ++byte) {
+        int glyph = table ? glyphFor(glyphOf(static_cast<std::uint8_t>(byte))) : byte;
+        if (glyph < 0 || glyph >= font.glyphCount) {
+            glyph = fallback;
+            map.missing.push_back(static_cast<std::uint8_t>(byte));
+        }
+        map.glyph[static_cast<std::size_t>(byte)] = glyph;
+    }
+    return map;
+}
+
+}  // namespace dos::console

@@ -1,0 +1,48 @@
+#include "platform/console/screen_image.h"
+
+namespace dos::console {
+
+namespace {
+
+bool repeatsLastColumn(std::uint8_t byte) { return byte >= 0xC0 && byte <= 0xDF; }
+
+void drawCell(ScreenImage& image, int left, int top, int cellWidth, Cell cell, const PsfFont& font,
+              const Cp437Glyphs& glyphs) {
+    const auto text = static_cast<std::uint8_t>(foregroundOf(cell.attr));
+    const auto back = static_cast<std::uint8_t>(backgroundOf(cell.attr));
+    const int glyph = glyphs.glyph[cell.byte];
+    for (int y = 0; y < font.height; ++y) {
+        std::uint8_t* row = &image.pixels[static_cast<std::size_t>(top + y) * image.width + left];
+        for (int x = 0; x < cellWidth; ++x) {
+            int fontX = x;
+            if (x >= font.width) fontX = repeatsLastColumn(cell.byte) ? font.width - 1 : -1;
+            row[x] = fontX >= 0 && font.pixel(glyph, fontX, y) ? text : back;
+        }
+    }
+}
+
+}  // namespace
+
+int cellWidthFor(const PsfFont& font) { return font.width == 8 ? 9 : font.width; }
+
+ScreenImage renderCells(const Cell* cells, int columns, int rows, const PsfFont& font,
+                        const Cp437Glyphs& glyphs) {
+    const int cellWidth = cellWidthFor(font);
+    ScreenImage image;
+    image.width = columns * cellWidth;
+    image.height = rows * font.height;
+    image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            drawCell(image, column * cellWidth, row * font.height, cellWidth,
+                     cells[static_cast<std::size_t>(row) * columns + column], font, glyphs);
+        }
+    }
+    return image;
+}
+
+ScreenImage renderScreen(const Screen& screen, const PsfFont& font, const Cp437Glyphs& glyphs) {
+    return renderCells(screen.cells.data(), Screen::kWidth, Screen::kHeight, font, glyphs);
+}
+
+}  // namespace dos::console
