@@ -151,7 +151,11 @@ TEST_F(KitTest, WithoutSettingsOrDisplayNothingIsDetected) {
         unsetenv(name);
     resetKit();
     registerDrivers();
+    // Looking for a display prints nothing of its own (the Wayland client
+    // library complains when it has no runtime directory to look in).
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(openGraphics(), grNotDetected);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_STREQ(grapherrormsg(grNotDetected), "Graphics hardware not detected");
 }
 

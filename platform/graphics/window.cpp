@@ -15,13 +15,26 @@ namespace gfx {
 
 namespace {
 
-// Only drivers that show a window on a real display. Left to itself SDL
+// The drivers that can show a window here: X11 where DISPLAY names a
+// display, Wayland where its socket can be found (WAYLAND_DISPLAY, or the
+// runtime directory its default socket lives in; without either the Wayland
+// client library only complains on standard error). Left to itself SDL
 // would also try its console (KMSDRM) driver, and the off-screen and dummy
 // drivers when asked to through the environment.
+std::vector<const char*> displayDrivers() {
+    std::vector<const char*> drivers;
+    if (std::getenv("DISPLAY")) drivers.push_back("x11");
+    if (std::getenv("WAYLAND_DISPLAY") || std::getenv("XDG_RUNTIME_DIR")) drivers.push_back("wayland");
+    return drivers;
+}
+
 bool startVideo(std::string* error) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-    std::vector<const char*> drivers{"x11", "wayland"};
-    if (!std::getenv("DISPLAY") && std::getenv("WAYLAND_DISPLAY")) std::swap(drivers[0], drivers[1]);
+    const std::vector<const char*> drivers = displayDrivers();
+    if (drivers.empty()) {
+        *error = "no display: DISPLAY and WAYLAND_DISPLAY are not set";
+        return false;
+    }
     std::string reasons;
     for (const char* driver : drivers) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
