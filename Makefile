@@ -37,12 +37,14 @@ INSTALLED   = $(BUILD)/installed-files.txt
 
 # make run, make title and make install say in one line what they do and
 # build just what they need; the build's own output shows only when it fails
-# (in full) or warns. $(1): the targets.
+# (in full) or warns. $(1): the targets. Files that make writes in the tree
+# are removed before they are written again, so those a `sudo make install`
+# left owned by root never stop the user's next build or install.
 BUILD_LOG   = $(BUILD)/last-build.log
 define quiet_build
 	@scripts/install-deps build
 	@echo "Building Quorel in $(BUILD)/ ..."
-	@mkdir -p $(BUILD)
+	@mkdir -p $(BUILD) && rm -f $(BUILD_LOG)
 	@{ cmake -S . -B $(BUILD) $(CMAKE_FLAGS) && \
 	   MAKEFLAGS="$$MAKEFLAGS --no-print-directory" cmake --build $(BUILD) --target $(1) -j $(JOBS); } \
 	   >$(BUILD_LOG) 2>&1; status=$$?; \
@@ -93,6 +95,7 @@ bench:
 
 install:
 	$(call quiet_build,reader title man_pages)
+	@rm -f $(BUILD)/install_manifest.txt
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX_DIR)"
 	@{ sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt; echo; \
 	   [ ! -f $(INSTALLED) ] || cat $(INSTALLED); } | grep . | sort -u > $(INSTALLED).new
