@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/console/cp437.h"
+#include "platform/console/key_decoder.h"
 
 namespace dos::console {
 
@@ -97,22 +98,6 @@ void readPsf1Table(std::string_view table, PsfFont* font) {
     }
 }
 
-// One UTF-8 character from the table; false at a malformed one.
-bool decodeUtf8(std::string_view text, std::size_t* at, char32_t* out) {
-    const unsigned char lead = static_cast<unsigned char>(text[*at]);
-    int length = lead < 0x80 ? 1 : lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || *at + length > text.size()) return false;
-    char32_t value = length == 1 ? lead : lead & (0x7F >> length);
-    for (int i = 1; i < length; ++i) {
-        const unsigned char next = static_cast<unsigned char>(text[*at + i]);
-        if ((next & 0xC0) != 0x80) return false;
-        value = value << 6 | (next & 0x3F);
-    }
-    *at += static_cast<std::size_t>(length);
-    *out = value;
-    return true;
-}
-
 // PSF2 table: per glyph UTF-8 characters, 0xFE starting a sequence, 0xFF
 // ending the glyph's entry.
 void readPsf2Table(std::string_view table, PsfFont* font) {
@@ -129,12 +114,15 @@ void readPsf2Table(std::string_view table, PsfFont* font) {
             inSequence = true;
             ++at;
         } else {
-            char32_t character = 0;
-            if (!decodeUtf8(table, &at, &character)) {
+            const std::size_t length = utf8SequenceLength(byte);
+            const auto character =
+                length > 0 && length <= table.size() - at ? decodeUtf8(table.substr(at, length)) : std::nullopt;
+            if (!character) {
                 ++at;  // skip the stray byte; the rest of the entry may still be good
                 continue;
             }
-            if (!inSequence) font->codePoints[static_cast<std::size_t>(glyph)].push_back(character);
+            at += length;
+            if (!inSequence) font->codePoints[static_cast<std::size_t>(glyph)].push_back(*character);
         }
     }
 }
