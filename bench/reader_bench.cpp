@@ -19,8 +19,6 @@ void StartToFirstPage(benchmark::State& state) {
     BookDir dir(3900, " of the book, long enough to look like a line of prose \xA0 la page.");
     for (auto _ : state) {
         reader::resetState();
-        dos::runtime::reset();
-        dos::runtime::useVirtualClock();
         dos::headless::start(dos::headless::Options{});
         const int status = dos::runtime::runProgram(reader::readerMain);
         benchmark::DoNotOptimize(status);

@@ -89,7 +89,7 @@ void placeFiles(fuzz::Input& in) {
 
 bool screenBlank() {
     for (int row = 1; row <= 25; ++row) {
-        if (!dos::headless::rowText(row).empty()) return false;
+        if (!dos::headless::trimmedRowText(row).empty()) return false;
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "platform/console/headless.h"
+#include "platform/runtime/test_session.h"
 #include "reader/book.h"
 #include "reader/console_layer.h"
 
@@ -15,12 +16,13 @@ void ReaderTest::SetUp() {
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
     resetState();
-    dos::runtime::reset();
-    dos::runtime::useVirtualClock();
+    dos::runtime::SessionSetup setup;
+    setup.virtualClock = true;
+    dos::runtime::startTestSession(std::move(setup));
 }
 
 void ReaderTest::TearDown() {
-    dos::runtime::reset();
+    dos::runtime::stopTestSession();
     resetState();
     std::filesystem::current_path(previous_);
     std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);

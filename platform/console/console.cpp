@@ -10,20 +10,26 @@
 #include "platform/console/console_backend.h"
 #include "platform/console/screen_writer.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/session.h"
 
 namespace dos::console {
 namespace {
 
-struct ConsoleState {
+// The console's part of the session: the cell model and the backend that
+// shows it. The session's end destroys the backend without finishing it.
+struct ConsoleState : runtime::SessionPart {
     Screen screen;
     std::unique_ptr<Backend> backend;
     int waitHook = 0;
     int exitHook = 0;
 };
 
-ConsoleState state;
+ConsoleState& consoleState() {
+    return runtime::Session::current().part<ConsoleState>(runtime::Session::Layer::Console);
+}
 
 void endOfProgram() {
+    ConsoleState& state = consoleState();
     state.exitHook = 0;
     if (!state.backend) return;
     state.backend->present(state.screen);
@@ -31,6 +37,7 @@ void endOfProgram() {
 }
 
 void removeHooks() {
+    ConsoleState& state = consoleState();
     if (state.waitHook) runtime::removeWaitHook(state.waitHook);
     if (state.exitHook) runtime::removeExitHook(state.exitHook);
     state.waitHook = 0;
@@ -38,6 +45,7 @@ void removeHooks() {
 }
 
 void putByte(std::uint8_t byte) {
+    ConsoleState& state = consoleState();
     writeByte(state.screen, byte);
     if (state.backend) state.backend->wrote(byte);
 }
@@ -47,6 +55,7 @@ void putByte(std::uint8_t byte) {
 void install(std::unique_ptr<Backend> backend) {
     uninstall();
     resetScreen();
+    ConsoleState& state = consoleState();
     state.backend = std::move(backend);
     runtime::setKeySource(state.backend->keys());
     state.waitHook = runtime::addWaitHook(presentScreen);
@@ -55,23 +64,25 @@ void install(std::unique_ptr<Backend> backend) {
 
 void uninstall() {
     removeHooks();
+    ConsoleState& state = consoleState();
     if (state.backend && runtime::keySource() == state.backend->keys()) runtime::setKeySource(nullptr);
     state.backend.reset();
 }
 
 Backend* installedBackend() {
-    return state.backend.get();
+    return consoleState().backend.get();
 }
 
 const Screen& screen() {
-    return state.screen;
+    return consoleState().screen;
 }
 
 void resetScreen() {
-    state.screen = Screen{};
+    consoleState().screen = Screen{};
 }
 
 void presentScreen() {
+    ConsoleState& state = consoleState();
     if (state.backend) state.backend->present(state.screen);
 }
 
@@ -79,9 +90,10 @@ void presentScreen() {
 
 namespace dos {
 
-using console::state;
+using console::consoleState;
 
 void gettextinfo(TextInfo* info) {
+    console::ConsoleState& state = consoleState();
     const int mode = state.backend ? state.backend->textMode() : 3;
     info->currentMode = mode;
     info->screenWidth = mode == 0 || mode == 1 ? 40 : console::Screen::kWidth;
@@ -89,11 +101,11 @@ void gettextinfo(TextInfo* info) {
 }
 
 void window(int left, int top, int right, int bottom) {
-    console::setWindow(state.screen, left, top, right, bottom);
+    console::setWindow(consoleState().screen, left, top, right, bottom);
 }
 
 void gotoxy(int x, int y) {
-    console::moveCursor(state.screen, x, y);
+    console::moveCursor(consoleState().screen, x, y);
 }
 
 int cprintf(const char* format, ...) {
@@ -123,24 +135,25 @@ int putch(int c) {
 }
 
 void clreol() {
-    console::clearToEndOfLine(state.screen);
+    console::clearToEndOfLine(consoleState().screen);
 }
 
 void clrscr() {
+    console::ConsoleState& state = consoleState();
     console::clearWindow(state.screen);
     if (state.backend) state.backend->cleared();
 }
 
 void textcolor(int color) {
-    console::setTextColor(state.screen, color);
+    console::setTextColor(consoleState().screen, color);
 }
 
 void textbackground(int color) {
-    console::setTextBackground(state.screen, color);
+    console::setTextBackground(consoleState().screen, color);
 }
 
 void setcursortype(CursorType type) {
-    state.screen.cursorShape = type;
+    consoleState().screen.cursorShape = type;
 }
 
 }  // namespace dos

@@ -7,6 +7,7 @@
 #include "platform/console/console_backend.h"
 #include "platform/console/frame_diff.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/test_session.h"
 
 namespace dos::headless {
 namespace {
@@ -90,23 +91,26 @@ private:
     Record record_;
 };
 
-// The backend of the last start; it stays readable after the program ended.
-HeadlessBackend* current = nullptr;
-
+// The backend of the last start; it stays installed, and readable, after the
+// program ended, until the test's session ends.
 HeadlessBackend& backend() {
-    if (!current || console::installedBackend() != current) start();
-    return *current;
+    auto* installed = runtime::Session::active()
+                          ? dynamic_cast<HeadlessBackend*>(console::installedBackend())
+                          : nullptr;
+    if (!installed) {
+        start();
+        installed = static_cast<HeadlessBackend*>(console::installedBackend());
+    }
+    return *installed;
 }
 
 }  // namespace
 
 void start(const Options& options) {
-    console::uninstall();
-    runtime::reset();
-    runtime::useVirtualClock(0);
-    auto fresh = std::make_unique<HeadlessBackend>(options);
-    current = fresh.get();
-    console::install(std::move(fresh));
+    runtime::SessionSetup setup;
+    setup.virtualClock = true;
+    dos::runtime::startTestSession(std::move(setup));
+    console::install(std::make_unique<HeadlessBackend>(options));
 }
 
 void start(const std::string& keys, int mode) {
@@ -144,7 +148,7 @@ std::string rowBytes(int row, int fromColumn, int toColumn) {
     return screen().rowBytes(row, fromColumn, toColumn);
 }
 
-std::string rowText(int row) {
+std::string trimmedRowText(int row) {
     std::string text = screen().rowBytes(row);
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
@@ -156,16 +160,6 @@ std::uint8_t attrAt(int column, int row) {
 
 std::uint8_t byteAt(int column, int row) {
     return screen().at(column, row).byte;
-}
-
-std::string dump(const Screen& frame) {
-    std::string text;
-    for (int row = 1; row <= Screen::kHeight; ++row) {
-        std::string line = frame.rowBytes(row);
-        line.erase(line.find_last_not_of(' ') + 1);
-        text += line + "\n";
-    }
-    return text;
 }
 
 const Record& record() {

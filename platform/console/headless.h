@@ -3,7 +3,7 @@
 //
 //   dos::headless::start("\x1b");
 //   int status = dos::runtime::runProgram(reader::main);
-//   EXPECT_EQ(dos::headless::rowText(1), "...");
+//   EXPECT_EQ(dos::headless::trimmedRowText(1), "...");
 #pragma once
 
 #include <cstdint>
@@ -20,9 +20,8 @@ struct Options {
     bool keepFrames = false;  // keep a copy of every presented frame
 };
 
-// Starts afresh: resets the runtime (hooks, seed, key source), switches to
-// the virtual clock at 0 ms, installs the headless console with a fresh
-// screen. When the script's keys run out, getch ends the program with
+// Starts afresh: a new test session (platform/runtime/test_session.h) on the
+// virtual clock at 0 ms, with the headless console and a fresh screen. When the script's keys run out, getch ends the program with
 // status 0 through dos::exit; kbhit reports a key only while one is left.
 void start(const Options& options = {});
 // The same with only keys and a mode (designated initializers that leave
@@ -45,13 +44,11 @@ const console::Screen& shownScreen();
 const std::vector<console::Screen>& frames();
 
 // The bytes of one row of the current screen, columns fromColumn to
-// toColumn; rowText(r) is the whole row with trailing blanks dropped.
-std::string rowText(int row);
+// toColumn; trimmedRowText(r) is the whole row with trailing blanks dropped.
+std::string trimmedRowText(int row);
 std::string rowBytes(int row, int fromColumn, int toColumn);
 std::uint8_t attrAt(int column, int row);
 std::uint8_t byteAt(int column, int row);
-// The screen as 25 lines of text (trailing blanks dropped), for messages.
-std::string dump(const console::Screen& screen);
 
 // What the backend was asked to do.
 struct Record {

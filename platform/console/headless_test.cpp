@@ -48,7 +48,7 @@ TEST_F(HeadlessRun, ProgramRunsInProcessAndItsStatusAndScreenAreKept) {
     start(std::string("a\0;\x1b", 4));
     EXPECT_EQ(runtime::runProgram(barProgram), 3);
     EXPECT_EQ(keysRead, (std::vector<int>{'a', 0, 59, 27}));
-    EXPECT_EQ(rowText(25), " Page   7");
+    EXPECT_EQ(trimmedRowText(25), " Page   7");
     EXPECT_EQ(attrAt(1, 25), 0x5F);
     EXPECT_EQ(attrAt(80, 25), 0x5F);
     EXPECT_EQ(attrAt(80, 24), console::kDefaultAttr);
@@ -80,7 +80,7 @@ TEST_F(HeadlessRun, EndOfTheKeyScriptEndsTheProgramWithStatusZero) {
 TEST_F(HeadlessRun, TextModeComesFromTheOptions) {
     start("", 64);
     EXPECT_EQ(runtime::runProgram(barProgram), 0);
-    EXPECT_EQ(rowText(1), "Mode 64 refused");
+    EXPECT_EQ(trimmedRowText(1), "Mode 64 refused");
     EXPECT_EQ(shownScreen().rowBytes(1, 1, 15), "Mode 64 refused");
 }
 
@@ -110,7 +110,7 @@ TEST_F(HeadlessRun, KbhitSeesScheduledKeysOnlyWhenTheirTimeHasCome) {
     start();
     scheduleKeys(35, "k");
     EXPECT_EQ(runtime::runProgram(pollingProgram), 0);
-    EXPECT_EQ(rowText(1), "4 polls, key 107");
+    EXPECT_EQ(trimmedRowText(1), "4 polls, key 107");
 }
 
 void framesProgram() {
@@ -157,12 +157,12 @@ void formatsProgram() {
 TEST_F(HeadlessRun, CprintfFormatsAndWritesEveryByteThroughTheRules) {
     start();
     runtime::runProgram(formatsProgram);
-    EXPECT_EQ(rowText(1), "text|-42|  7|1234|abc|");
-    EXPECT_EQ(rowText(2), std::string(80, 'x'));
-    EXPECT_EQ(rowText(5), std::string(60, 'x'));
-    EXPECT_EQ(rowText(10), "300");
-    EXPECT_EQ(rowText(11), "a");
-    EXPECT_EQ(rowText(12), "b");
+    EXPECT_EQ(trimmedRowText(1), "text|-42|  7|1234|abc|");
+    EXPECT_EQ(trimmedRowText(2), std::string(80, 'x'));
+    EXPECT_EQ(trimmedRowText(5), std::string(60, 'x'));
+    EXPECT_EQ(trimmedRowText(10), "300");
+    EXPECT_EQ(trimmedRowText(11), "a");
+    EXPECT_EQ(trimmedRowText(12), "b");
     EXPECT_EQ(screen().bellCount, 1);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/console/console.h"
 #include "platform/runtime/keyboard.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/test_session.h"
 
 namespace dos::console {
 namespace {
@@ -19,14 +20,14 @@ namespace {
 class LineConsoleTest : public testing::Test {
 protected:
     void SetUp() override {
-        runtime::reset();
+        dos::runtime::startTestSession();
         ASSERT_EQ(pipe(fds_), 0);
         output_ = std::tmpfile();
         ASSERT_NE(output_, nullptr);
         install(makeLineConsole(fds_[0], output_));
     }
     void TearDown() override {
-        uninstall();
+        dos::runtime::stopTestSession();
         close(fds_[0]);
         if (fds_[1] >= 0) close(fds_[1]);
         std::fclose(output_);

@@ -1,6 +1,7 @@
 #include "platform/runtime/keyboard.h"
 
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/session.h"
 
 namespace dos::runtime {
 namespace {
@@ -12,17 +13,17 @@ public:
     bool keyWaiting() override { return false; }
 };
 
-EndedInput endedInput;
-KeySource* current = &endedInput;
+EndedInput endedInput;  // stateless
 
 }  // namespace
 
 void setKeySource(KeySource* source) {
-    current = source ? source : &endedInput;
+    Session::current().runtime().keys = source;
 }
 
 KeySource* keySource() {
-    return current;
+    KeySource* source = Session::current().runtime().keys;
+    return source ? source : &endedInput;
 }
 
 }  // namespace dos::runtime

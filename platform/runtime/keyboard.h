@@ -25,8 +25,9 @@ public:
     virtual bool keyWaiting() = 0;
 };
 
-// Installs the key source (not owned); null restores the default, which
-// behaves as an input that has ended: kbhit 0, getch ends the program with 0.
+// Installs the session's key source (not owned); null restores the default,
+// which behaves as an input that has ended: kbhit 0, getch ends the program
+// with 0.
 void setKeySource(KeySource* source);
 KeySource* keySource();
 

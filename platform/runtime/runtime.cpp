@@ -1,7 +1,5 @@
 #include "platform/runtime/runtime.h"
 
-#include "platform/runtime/keyboard.h"
-
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -16,32 +14,13 @@ struct ExitRequest {
     int status;
 };
 
-struct HookList {
-    std::vector<std::pair<int, Hook>> hooks;
-    int nextId = 1;
+RuntimeState& state() {
+    return Session::current().runtime();
+}
 
-    int add(Hook hook) {
-        hooks.emplace_back(nextId, std::move(hook));
-        return nextId++;
-    }
-    void remove(int id) {
-        std::erase_if(hooks, [id](const auto& entry) { return entry.first == id; });
-    }
-};
-
-struct ClockState {
-    bool virtualClock = false;
-    std::int64_t virtualStartMs = 0;
-    std::int64_t virtualNowMs = 0;
-    std::vector<Pause> pauses;
-};
-
-ClockState clock;
-HookList waitHooks;
-HookList exitHooks;
-std::uint32_t randomState = 1;
-int programDepth = 0;
-bool exiting = false;
+ClockState& clock() {
+    return state().clock;
+}
 
 std::int64_t realNowMs() {
     using namespace std::chrono;
@@ -56,96 +35,83 @@ void wait(std::int64_t ms, Pause::Kind kind) {
 // Exit hooks run once, newest first; a hook that itself calls exit only ends
 // its own part of the clean-up.
 void runExitHooks() {
-    if (exiting) return;
-    exiting = true;
-    while (!exitHooks.hooks.empty()) {
-        Hook hook = std::move(exitHooks.hooks.back().second);
-        exitHooks.hooks.pop_back();
+    RuntimeState& s = state();
+    if (s.exiting) return;
+    s.exiting = true;
+    while (!s.exitHooks.empty()) {
+        const Hook hook = s.exitHooks.takeNewest();
         try {
             hook();
         } catch (const ExitRequest&) {
         }
     }
-    exiting = false;
+    s.exiting = false;
 }
 
 }  // namespace
 
-void useRealClock() {
-    clock = ClockState{};
-}
-
 void useVirtualClock(std::int64_t startMs) {
-    clock = ClockState{true, startMs, startMs, {}};
+    clock() = ClockState{true, startMs, {}};
 }
 
 bool virtualClockInUse() {
-    return clock.virtualClock;
+    return clock().virtualClock;
 }
 
 std::int64_t nowMs() {
-    return clock.virtualClock ? clock.virtualNowMs : realNowMs();
+    return clock().virtualClock ? clock().virtualNowMs : realNowMs();
 }
 
 void advance(std::int64_t ms, Pause::Kind kind) {
     if (ms < 0) ms = 0;
-    if (clock.virtualClock) {
-        clock.virtualNowMs += ms;
-        clock.pauses.push_back(Pause{kind, ms});
+    ClockState& c = clock();
+    if (c.virtualClock) {
+        c.virtualNowMs += ms;
+        c.pauses.push_back(Pause{kind, ms});
         return;
     }
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 const std::vector<Pause>& pauses() {
-    return clock.pauses;
+    return clock().pauses;
 }
 
 int addWaitHook(Hook hook) {
-    return waitHooks.add(std::move(hook));
+    return state().waitHooks.add(std::move(hook));
 }
 
 void removeWaitHook(int id) {
-    waitHooks.remove(id);
+    state().waitHooks.remove(id);
 }
 
 void runWaitHooks() {
-    // Copy first: a hook may remove itself or end the program.
-    const auto hooks = waitHooks.hooks;
-    for (const auto& entry : hooks) entry.second();
+    state().waitHooks.runAll();
 }
 
 int addExitHook(Hook hook) {
-    return exitHooks.add(std::move(hook));
+    return state().exitHooks.add(std::move(hook));
 }
 
 void removeExitHook(int id) {
-    exitHooks.remove(id);
+    state().exitHooks.remove(id);
 }
 
 int runProgram(void (*mainRoutine)()) {
     int status = 0;
-    ++programDepth;
+    ++state().programDepth;
     try {
         mainRoutine();
     } catch (const ExitRequest& request) {
         status = request.status;
     }
-    --programDepth;
+    --state().programDepth;
     runExitHooks();
     return status;
 }
 
-void reset() {
-    setKeySource(nullptr);
-    useRealClock();
-    waitHooks = HookList{};
-    exitHooks = HookList{};
-    randomState = 1;
-}
-
 [[noreturn]] void exitProgram(int status) {
-    if (programDepth > 0) throw ExitRequest{status};
+    if (state().programDepth > 0) throw ExitRequest{status};
     runExitHooks();
     std::exit(status);
 }
@@ -169,12 +135,13 @@ std::int32_t time() {
 
 // The generator of the C standard's example: 32-bit state, 15-bit results.
 void srand(unsigned seed) {
-    runtime::randomState = seed;
+    runtime::state().randomState = seed;
 }
 
 int rand() {
-    runtime::randomState = runtime::randomState * 1103515245u + 12345u;
-    return static_cast<int>((runtime::randomState / 65536u) % 32768u);
+    std::uint32_t& seed = runtime::state().randomState;
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed / 65536u) % 32768u);
 }
 
 int random(int n) {

@@ -1,5 +1,6 @@
 // Run-time services shared by both programs: delays, the clock, the
-// pseudo-random generator and program exit.
+// pseudo-random generator and program exit, over the session in force
+// (session.h).
 //
 // The programs call the operations in namespace dos by their DOS names
 // (delay, sleep, time, srand, rand, random, exit). Those names clash with the
@@ -8,8 +9,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <vector>
+
+#include "platform/runtime/session.h"
 
 namespace dos {
 
@@ -33,18 +35,9 @@ int random(int n);
 
 namespace dos::runtime {
 
-// One pause as the clock saw it: what asked for it and how long it was.
-struct Pause {
-    enum class Kind { Delay, Sleep, Other };
-    Kind kind;
-    std::int64_t ms;
-    bool operator==(const Pause&) const = default;
-};
-
 // The clock that delay and sleep wait on. The real clock sleeps; the virtual
 // clock only advances its reading and records every pause, so tests and the
 // off-screen renderer run at full speed with exact, checkable timing.
-void useRealClock();
 void useVirtualClock(std::int64_t startMs = 0);
 bool virtualClockInUse();
 // Milliseconds on the clock in use (monotonic on the real clock).
@@ -52,12 +45,11 @@ std::int64_t nowMs();
 // Waits on the clock in use without running wait hooks; platform layers use it
 // for their own pacing (for instance modelled drawing time).
 void advance(std::int64_t ms, Pause::Kind kind = Pause::Kind::Other);
-// The pauses of the virtual clock since useVirtualClock, in order.
+// The pauses of the virtual clock since it started, in order.
 const std::vector<Pause>& pauses();
 
 // Hooks run before every delay and sleep: backends flush pending output here
 // and notice signals or closed windows. Returns an id for removeWaitHook.
-using Hook = std::function<void()>;
 int addWaitHook(Hook hook);
 void removeWaitHook(int id);
 // Runs the wait hooks now; key reads call this before they block.
@@ -72,9 +64,5 @@ void removeExitHook(int id);
 // to exit, or 0 when the routine returns. Exit hooks have run when it returns.
 // Tests call it in-process; each program's main() is one call of it.
 int runProgram(void (*mainRoutine)());
-
-// Resets the runtime to its start state (real clock, no hooks, seed 1) so a
-// test can start a program afresh.
-void reset();
 
 }  // namespace dos::runtime

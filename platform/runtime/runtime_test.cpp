@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/runtime/keyboard.h"
+#include "platform/runtime/test_session.h"
 
 namespace {
 
@@ -12,8 +13,8 @@ using dos::runtime::Pause;
 
 class RuntimeTest : public ::testing::Test {
 protected:
-    void SetUp() override { dos::runtime::reset(); }
-    void TearDown() override { dos::runtime::reset(); }
+    void SetUp() override { dos::runtime::startTestSession(); }
+    void TearDown() override { dos::runtime::stopTestSession(); }
 };
 
 TEST_F(RuntimeTest, VirtualClockRecordsPausesWithoutSleeping) {

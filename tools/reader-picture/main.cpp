@@ -16,6 +16,7 @@
 #include "platform/graphics/modes.h"
 #include "platform/graphics/png_file.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/test_session.h"
 #include "reader/reader.h"
 #include "reader/state.h"
 
@@ -53,7 +54,7 @@ bool snapshotReader(const fs::path& book, dos::console::Screen* shown, std::stri
     dos::headless::start(kKeys);
     dos::runtime::runProgram(reader::readerMain);
     *shown = dos::headless::shownScreen();
-    dos::runtime::reset();
+    dos::runtime::stopTestSession();
     reader::resetState();
     fs::current_path(previous);
     fs::remove_all(scratch, failure);

@@ -1,0 +1,91 @@
+#include "platform/runtime/session.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace dos::runtime {
+namespace {
+
+Session* inForce = nullptr;
+
+// Ids count on across sessions: see HookList.
+int nextHookId = 1;
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+}  // namespace
+
+int HookList::add(Hook hook) {
+    hooks_.emplace_back(nextHookId, std::move(hook));
+    return nextHookId++;
+}
+
+void HookList::remove(int id) {
+    std::erase_if(hooks_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void HookList::runAll() const {
+    const auto hooks = hooks_;
+    for (const auto& entry : hooks) entry.second();
+}
+
+Hook HookList::takeNewest() {
+    Hook hook = std::move(hooks_.back().second);
+    hooks_.pop_back();
+    return hook;
+}
+
+Settings Settings::fromEnvironment() {
+    Settings settings;
+    settings.adapter = environment("QUOREL_ADAPTER");
+    settings.outputPath = environment("QUOREL_OUTPUT");
+    settings.offscreen = !settings.outputPath.empty();
+    return settings;
+}
+
+SessionSetup SessionSetup::fromEnvironment() {
+    SessionSetup setup;
+    setup.settings = Settings::fromEnvironment();
+    return setup;
+}
+
+Session::Session(SessionSetup setup) : previous_(inForce), settings_(std::move(setup.settings)) {
+    runtime_.clock.virtualClock = setup.virtualClock;
+    runtime_.clock.virtualNowMs = setup.startMs;
+    inForce = this;
+}
+
+Session::~Session() {
+    // A part's teardown may still call the platform (a backend giving the
+    // terminal back): this session stays in force until the last is gone.
+    while (!madeInOrder_.empty()) {
+        const Layer layer = madeInOrder_.back();
+        madeInOrder_.pop_back();
+        parts_[static_cast<std::size_t>(layer)].reset();
+    }
+    inForce = previous_;
+}
+
+Session& Session::current() {
+    if (!inForce) {
+        std::fputs("platform: an operation was called with no session in force\n", stderr);
+        std::abort();
+    }
+    return *inForce;
+}
+
+bool Session::active() {
+    return inForce != nullptr;
+}
+
+void Session::adopt(Layer layer, std::unique_ptr<SessionPart> part) {
+    parts_[static_cast<std::size_t>(layer)] = std::move(part);
+    madeInOrder_.push_back(layer);
+}
+
+}  // namespace dos::runtime

@@ -1,0 +1,107 @@
+#include "platform/runtime/session.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/runtime/keyboard.h"
+#include "platform/runtime/runtime.h"
+
+namespace {
+
+using dos::runtime::Session;
+using dos::runtime::SessionSetup;
+
+// A layer part that notes when it is torn down.
+std::string teardowns;
+
+struct ConsolePart : dos::runtime::SessionPart {
+    ~ConsolePart() override { teardowns += "console "; }
+};
+struct GraphicsPart : dos::runtime::SessionPart {
+    ~GraphicsPart() override { teardowns += "graphics "; }
+};
+
+class KeyA : public dos::runtime::KeySource {
+public:
+    int readKey() override { return 'a'; }
+    bool keyWaiting() override { return true; }
+};
+
+TEST(Session, AFreshSessionStartsFromNothing) {
+    {
+        Session first(SessionSetup{{}, true, 500});
+        dos::srand(77);
+        dos::delay(3);
+        dos::runtime::addWaitHook([] {});
+        KeyA keys;
+        dos::runtime::setKeySource(&keys);
+        EXPECT_EQ(dos::getch(), 'a');
+    }
+    Session second;
+    EXPECT_FALSE(dos::runtime::virtualClockInUse());
+    EXPECT_TRUE(dos::runtime::pauses().empty());
+    EXPECT_EQ(dos::kbhit(), 0);  // no keyboard: an ended input
+    dos::srand(1);
+    const int seeded = dos::rand();
+    Session third;
+    EXPECT_EQ(dos::rand(), seeded) << "the generator starts at seed 1";
+}
+
+TEST(Session, PartsAreTornDownNewestFirstWithTheSession) {
+    teardowns.clear();
+    {
+        Session session;
+        session.part<GraphicsPart>(Session::Layer::Graphics);
+        session.part<ConsolePart>(Session::Layer::Console);
+        EXPECT_EQ(&session.part<GraphicsPart>(Session::Layer::Graphics),
+                  &session.part<GraphicsPart>(Session::Layer::Graphics));
+        EXPECT_EQ(teardowns, "");
+    }
+    EXPECT_EQ(teardowns, "console graphics ");
+}
+
+TEST(Session, TheNewestSessionIsInForceUntilItEnds) {
+    EXPECT_FALSE(Session::active());
+    Session outer(SessionSetup{{}, true, 1000});
+    {
+        Session inner(SessionSetup{{}, true, 5000});
+        EXPECT_EQ(&Session::current(), &inner);
+        EXPECT_EQ(dos::runtime::nowMs(), 5000);
+    }
+    EXPECT_EQ(&Session::current(), &outer);
+    EXPECT_EQ(dos::runtime::nowMs(), 1000);
+}
+
+TEST(Session, AHookIdFromAnEarlierSessionCannotRemoveANewerHook) {
+    int staleId = 0;
+    {
+        Session earlier;
+        staleId = dos::runtime::addWaitHook([] {});
+    }
+    Session later(SessionSetup{{}, true, 0});
+    int flushes = 0;
+    dos::runtime::addWaitHook([&] { ++flushes; });
+    dos::runtime::removeWaitHook(staleId);
+    dos::delay(1);
+    EXPECT_EQ(flushes, 1);
+}
+
+TEST(Session, SettingsComeFromTheEnvironmentOnce) {
+    setenv("QUOREL_ADAPTER", "herc", 1);
+    setenv("QUOREL_OUTPUT", "shot.png", 1);
+    const SessionSetup setup = SessionSetup::fromEnvironment();
+    unsetenv("QUOREL_ADAPTER");
+    unsetenv("QUOREL_OUTPUT");
+    Session session(setup);
+    EXPECT_EQ(Session::current().settings().adapter, "herc");
+    EXPECT_EQ(Session::current().settings().outputPath, "shot.png");
+    EXPECT_TRUE(Session::current().settings().offscreen);
+    EXPECT_FALSE(SessionSetup::fromEnvironment().settings.offscreen);
+}
+
+TEST(SessionDeathTest, AnOperationWithoutASessionSaysSo) {
+    EXPECT_DEATH(dos::rand(), "no session in force");
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+// The session of a test, owned here: one at a time. Starting one destroys
+// the one before it, so every test (and every run within a test) begins
+// from a fresh platform. Linked only into tests, benchmarks and tools.
+#pragma once
+
+#include "platform/runtime/session.h"
+
+namespace dos::runtime {
+
+// A fresh session; by default on the real clock with no settings.
+Session& startTestSession(SessionSetup setup = {});
+// Destroys the test's session, if there is one.
+void stopTestSession();
+// The test's session, starting a default one when there is none.
+Session& testSession();
+
+}  // namespace dos::runtime
