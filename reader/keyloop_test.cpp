@@ -67,7 +67,7 @@ const NavigationCase navigationCases[] = {
     {"one_page_up", 9, KEY_UP, 1, 1, 1, 1, Paint::None},
     {"one_page_home", 9, KEY_HOME, 1, 1, 1, 1, Paint::None},
     {"one_page_end", 9, KEY_END, 1, 1, 1, 1, Paint::None},
-    // Ignored keys: F12, Left, Right, Insert, Delete and the function keys for now.
+    // Keys the loop does not act on: F12, Left, Right, Insert, Delete.
     {"f12_ignored", 99, 134, 5, 1, 5, 1, Paint::None},
     {"left_ignored", 99, 75, 5, 1, 5, 1, Paint::None},
     {"right_ignored", 99, 77, 5, 1, 5, 1, Paint::None},

@@ -4,7 +4,8 @@
 
 namespace reader {
 
-// The whole run. Ends the program through exit, with status 0 on every path.
+// The whole run. Ends the program through exit, with status 0 on every path
+// of its own; an ending signal (the platform's) gives 128 plus its number.
 void readerMain();
 
 // Start-up only: mode check, start-up screens, loading, preferences and the

@@ -47,6 +47,15 @@ protected:
         return text;
     }
 
+    // What has reached the file itself, leaving the stream's buffer alone:
+    // only a flush of the console's own puts it there.
+    std::string onDisk() const {
+        std::string text(256, '\0');
+        const ssize_t got = pread(fileno(output_), text.data(), text.size(), 0);
+        text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        return text;
+    }
+
     int fds_[2] = {-1, -1};
     std::FILE* output_ = nullptr;
 };
@@ -93,10 +102,13 @@ TEST_F(LineConsoleTest, OutputGoesOutAsUnicodeGlyphsInAUtf8Locale) {
 }
 
 TEST_F(LineConsoleTest, OutputIsFlushedWhenTheProgramWaits) {
-    cprintf("Press a key");
+    cprintf("Graphics error");
+    delay(0);
+    EXPECT_EQ(onDisk(), "Graphics error");
+    cprintf(" -- Press a key");
     type("x", true);
     getch();
-    EXPECT_EQ(written(), "Press a key");
+    EXPECT_EQ(onDisk(), "Graphics error -- Press a key");
 }
 
 }  // namespace

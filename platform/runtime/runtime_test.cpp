@@ -82,11 +82,29 @@ TEST_F(RuntimeTest, GeneratorRepeatsForTheSameSeedAndStaysInRange) {
     }
 }
 
-TEST_F(RuntimeTest, RandomScalesTheRawNumber) {
-    dos::srand(42);
-    const int raw = dos::rand();
-    dos::srand(42);
-    EXPECT_EQ(dos::random(481), raw * 481 / 32768);
+// The C standard's example generator from seed 1 gives 16838, 5758, 10113,
+// 17515, 31051 (its published sequence).
+TEST_F(RuntimeTest, GeneratorGivesTheStandardsExampleSequence) {
+    dos::srand(1);
+    std::vector<int> first;
+    for (int i = 0; i < 5; ++i) first.push_back(dos::rand());
+    EXPECT_EQ(first, (std::vector<int>{16838, 5758, 10113, 17515, 31051}));
+}
+
+TEST_F(RuntimeTest, RandomScalesTheFirstNumberOfSeedOne) {
+    struct Case {
+        int n;
+        int expected;  // 16838 * n / 32768, worked out by hand
+    };
+    const Case cases[] = {
+        {1, 0}, {2, 1}, {481, 247}, {641, 329}, {32768, 16838},
+        // 16838 * 200000 wraps in 32 bits to -927367296, truncated toward zero.
+        {200000, -28301},
+    };
+    for (const Case& c : cases) {
+        dos::srand(1);
+        EXPECT_EQ(dos::random(c.n), c.expected) << "n " << c.n;
+    }
 }
 
 }  // namespace

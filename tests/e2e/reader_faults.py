@@ -15,6 +15,7 @@ Exit status 0 on success, 1 on failure, 77 when tmux is missing or the
 scenario cannot run here (a read-only directory does not bind root).
 """
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -23,6 +24,9 @@ import tempfile
 import time
 
 from reader_tmux import Tmux, check
+
+# The line `echo "reader ended: $?"` prints, alone on its row.
+ENDED = re.compile(r"^reader ended: (\d+)\s*$")
 
 SKIP = 77
 HANG_TIMEOUT_S = 20.0
@@ -66,9 +70,13 @@ class Run:
                                   and (not whole or rows[23][1:2] == "_"))
 
     def ended(self):
-        rows = self.tmux.wait_for("the shell again", lambda rows: any("reader ended:" in r for r in rows))
-        line = next(r for r in rows if "reader ended:" in r)
-        return int(line.split("reader ended:")[1].split()[0]), rows
+        """The status the shell printed. Only a whole line of the result
+        counts: the echoed command line holds the same words, and a wrapped
+        one may show them before its $? ."""
+        def status_in(rows):
+            return next((int(m.group(1)) for m in map(ENDED.match, rows) if m), None)
+        rows = self.tmux.wait_for("the shell again", lambda rows: status_in(rows) is not None)
+        return status_in(rows), rows
 
     def pane(self, name):
         return self.tmux.run("display-message", "-p", "#{%s}" % name).stdout.strip()
