@@ -1,10 +1,25 @@
 // The reader on the terminal.
 #include "platform/console/console.h"
+#include "platform/runtime/command_line.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/session.h"
 #include "reader/reader.h"
 
-int main() {
+namespace {
+
+const dos::runtime::ProgramInfo kReader{
+    "reader",
+    "Shows the book QUOREL.TXT of the current directory on an 80x25 text screen.",
+    "Keys: PgDn PgUp Down Up Home End to move; F1 options; F2 go to page;\n"
+    "F3 search, F4 search with case; F5-F8 colours, F9 save them; F10 place the\n"
+    "bookmark, F11 remove it; Esc ends the reader.\n"
+    "Files: QUOREL.TXT (the book), COLOR.SET and BOOKMARK (kept beside it).\n"
+    "The terminal needs at least 80 columns and 25 rows. See reader(1).\n"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const auto status = dos::runtime::answerCommandLine(argc, argv, kReader)) return *status;
     dos::runtime::Session session(dos::runtime::SessionSetup::fromEnvironment());
     // Without a terminal there is nothing to show the book on; the console
     // has said why.
