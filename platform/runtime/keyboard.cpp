@@ -32,7 +32,10 @@ namespace dos {
 
 int getch() {
     runtime::runWaitHooks();
-    return runtime::keySource()->readKey();
+    const int code = runtime::keySource()->readKey();
+    // A pause after a key wait starts a schedule of its own.
+    runtime::Session::current().runtime().clock.lastDeadline.reset();
+    return code;
 }
 
 int kbhit() {

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <thread>
 #include <utility>
 
@@ -51,7 +50,10 @@ void runExitHooks() {
 }  // namespace
 
 void useVirtualClock(std::int64_t startMs) {
-    clock() = ClockState{true, startMs, {}};
+    ClockState& c = clock();
+    c.virtualClock = true;
+    c.virtualNowMs = startMs;
+    c.pauses.clear();
 }
 
 bool virtualClockInUse() {
@@ -70,7 +72,27 @@ void advance(std::int64_t ms, Pause::Kind kind) {
         c.pauses.push_back(Pause{kind, ms});
         return;
     }
-    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    const auto deadline =
+        pauseDeadline(c.lastDeadline, std::chrono::steady_clock::now(), std::chrono::milliseconds(ms));
+    c.lastDeadline = deadline;
+    std::this_thread::sleep_until(deadline);
+}
+
+std::chrono::steady_clock::time_point pauseDeadline(
+    std::optional<std::chrono::steady_clock::time_point> lastDeadline,
+    std::chrono::steady_clock::time_point now, std::chrono::milliseconds length) {
+    const bool onSchedule = lastDeadline && now - *lastDeadline < length;
+    return (onSchedule ? *lastDeadline : now) + length;
+}
+
+std::int64_t timeOfDayMs() {
+    const ClockState& c = clock();
+    if (const auto& epoch = Session::current().settings().sourceDateEpoch)
+        return *epoch * 1000 + std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now() - c.started)
+                                   .count();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
 const std::vector<Pause>& pauses() {
@@ -129,8 +151,8 @@ void sleep(unsigned seconds) {
 }
 
 std::int32_t time() {
-    if (runtime::virtualClockInUse()) return static_cast<std::int32_t>(runtime::nowMs() / 1000);
-    return static_cast<std::int32_t>(std::time(nullptr));
+    const std::int64_t ms = runtime::virtualClockInUse() ? runtime::nowMs() : runtime::timeOfDayMs();
+    return static_cast<std::int32_t>(ms / 1000);
 }
 
 // The generator of the C standard's example: 32-bit state, 15-bit results.

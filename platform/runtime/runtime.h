@@ -8,7 +8,9 @@
 // own namespace rather than at global scope.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/runtime/session.h"
@@ -43,8 +45,22 @@ bool virtualClockInUse();
 // Milliseconds on the clock in use (monotonic on the real clock).
 std::int64_t nowMs();
 // Waits on the clock in use without running wait hooks; platform layers use it
-// for their own pacing (for instance modelled drawing time).
+// for their own pacing (for instance modelled drawing time). On the real
+// clock a pause that follows the previous one without a key wait between
+// them counts from when that one was due to end, as long as that is less
+// than its own length ago: a page rolled in by 23 pauses of 9 ms takes
+// 207 ms however long each row took to show.
 void advance(std::int64_t ms, Pause::Kind kind = Pause::Kind::Other);
+// When a pause of `length` that starts `now` ends on the real clock: counted
+// from the previous pause's deadline when that passed less than `length` ago.
+std::chrono::steady_clock::time_point pauseDeadline(
+    std::optional<std::chrono::steady_clock::time_point> lastDeadline,
+    std::chrono::steady_clock::time_point now, std::chrono::milliseconds length);
+
+// The time of day in milliseconds since the epoch: from SOURCE_DATE_EPOCH,
+// counting on from the session's start, where that is set; otherwise the
+// system's clock. Off-screen runs start their virtual clock here.
+std::int64_t timeOfDayMs();
 // The pauses of the virtual clock since it started, in order.
 const std::vector<Pause>& pauses();
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/runtime/keyboard.h"
@@ -80,6 +81,43 @@ TEST_F(RuntimeTest, GeneratorRepeatsForTheSameSeedAndStaysInRange) {
         ASSERT_GE(r, 0);
         ASSERT_LT(r, 641);
     }
+}
+
+TEST(PauseDeadline, APauseRightBehindTheLastCountsFromItsDeadline) {
+    using std::chrono::milliseconds;
+    const std::chrono::steady_clock::time_point t0{};
+    const auto at = [&](double ms) {
+        return t0 + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double, std::milli>(ms));
+    };
+    struct Case {
+        const char* what;
+        std::optional<double> lastDeadlineMs;
+        double nowMs;
+        int lengthMs;
+        double endsAtMs;
+    };
+    const Case cases[] = {
+        {"the first pause counts from now", std::nullopt, 100.3, 9, 109.3},
+        {"a row shown in 0.4 ms does not add to the roll", 109.0, 109.4, 9, 118.0},
+        {"overslept by 0.2 ms: made up by the next", 109.0, 109.2, 9, 118.0},
+        {"a long stretch of work starts a new schedule", 109.0, 130.0, 9, 139.0},
+        {"just within one pause's length", 109.0, 117.9, 9, 118.0},
+        {"a zero pause keeps to now", 109.0, 109.5, 0, 109.5},
+    };
+    for (const Case& c : cases) {
+        const auto last = c.lastDeadlineMs ? std::optional(at(*c.lastDeadlineMs)) : std::nullopt;
+        EXPECT_EQ(dos::runtime::pauseDeadline(last, at(c.nowMs), milliseconds(c.lengthMs)),
+                  at(c.endsAtMs))
+            << c.what;
+    }
+}
+
+TEST_F(RuntimeTest, TheTimeOfDayStartsAtSourceDateEpoch) {
+    dos::runtime::Session::current().settings().sourceDateEpoch = 1700000000;
+    EXPECT_GE(dos::time(), 1700000000);
+    EXPECT_LT(dos::time(), 1700000000 + 3600) << "counts on from the epoch, not from today";
+    EXPECT_GE(dos::runtime::timeOfDayMs(), 1700000000000);
 }
 
 // The C standard's example generator from seed 1 gives 16838, 5758, 10113,

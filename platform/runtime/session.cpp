@@ -1,9 +1,7 @@
 #include "platform/runtime/session.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 
 namespace dos::runtime {
 namespace {
@@ -16,6 +14,17 @@ int nextHookId = 1;
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
+}
+
+// A whole number of seconds, or nothing for anything else.
+std::optional<std::int64_t> secondsIn(const std::string& text) {
+    if (text.empty() || text.size() > 18) return std::nullopt;
+    std::int64_t seconds = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        seconds = seconds * 10 + (c - '0');
+    }
+    return seconds;
 }
 
 }  // namespace
@@ -45,6 +54,7 @@ Settings Settings::fromEnvironment() {
     settings.adapter = environment("QUOREL_ADAPTER");
     settings.outputPath = environment("QUOREL_OUTPUT");
     settings.offscreen = !settings.outputPath.empty();
+    settings.sourceDateEpoch = secondsIn(environment("SOURCE_DATE_EPOCH"));
     return settings;
 }
 

@@ -16,9 +16,11 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,9 @@ struct Settings {
     std::string adapter;     // QUOREL_ADAPTER: the adapter detection finds ("" to detect)
     std::string outputPath;  // QUOREL_OUTPUT: the picture an off-screen run writes
     bool offscreen = false;  // graphics draw off-screen (QUOREL_OUTPUT set)
+    // SOURCE_DATE_EPOCH: the time of day, in seconds since the epoch, that
+    // the clock starts from, so that runs seeded by the time repeat.
+    std::optional<std::int64_t> sourceDateEpoch;
 
     static Settings fromEnvironment();
 };
@@ -74,6 +79,11 @@ struct ClockState {
     bool virtualClock = false;
     std::int64_t virtualNowMs = 0;
     std::vector<Pause> pauses;  // the virtual clock's pauses, in order
+    // The real clock: when the last pause was due to end, so
+    // that a pause right behind it counts from there; nothing after a key
+    // was waited for.
+    std::optional<std::chrono::steady_clock::time_point> lastDeadline;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
 // What the run-time services keep: the clock, the generator, the hooks, the

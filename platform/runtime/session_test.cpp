@@ -90,13 +90,18 @@ TEST(Session, AHookIdFromAnEarlierSessionCannotRemoveANewerHook) {
 TEST(Session, SettingsComeFromTheEnvironmentOnce) {
     setenv("QUOREL_ADAPTER", "herc", 1);
     setenv("QUOREL_OUTPUT", "shot.png", 1);
+    setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
     const SessionSetup setup = SessionSetup::fromEnvironment();
     unsetenv("QUOREL_ADAPTER");
     unsetenv("QUOREL_OUTPUT");
+    setenv("SOURCE_DATE_EPOCH", "17e8", 1);  // not a whole number of seconds: ignored
+    EXPECT_FALSE(SessionSetup::fromEnvironment().settings.sourceDateEpoch);
+    unsetenv("SOURCE_DATE_EPOCH");
     Session session(setup);
     EXPECT_EQ(Session::current().settings().adapter, "herc");
     EXPECT_EQ(Session::current().settings().outputPath, "shot.png");
     EXPECT_TRUE(Session::current().settings().offscreen);
+    EXPECT_EQ(Session::current().settings().sourceDateEpoch, 1700000000);
     EXPECT_FALSE(SessionSetup::fromEnvironment().settings.offscreen);
 }
 
