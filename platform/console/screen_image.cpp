@@ -7,9 +7,10 @@ namespace {
 bool repeatsLastColumn(std::uint8_t byte) { return byte >= 0xC0 && byte <= 0xDF; }
 
 void drawCell(ScreenImage& image, int left, int top, int cellWidth, Cell cell, const PsfFont& font,
-              const Cp437Glyphs& glyphs) {
-    const auto text = static_cast<std::uint8_t>(foregroundOf(cell.attr));
+              const Cp437Glyphs& glyphs, BlinkPhase phase) {
     const auto back = static_cast<std::uint8_t>(backgroundOf(cell.attr));
+    const bool hidden = blinks(cell.attr) && !phase.textShown;
+    const auto text = hidden ? back : static_cast<std::uint8_t>(foregroundOf(cell.attr));
     const int glyph = glyphs.glyph[cell.byte];
     for (int y = 0; y < font.height; ++y) {
         std::uint8_t* row = &image.pixels[static_cast<std::size_t>(top + y) * image.width + left];
@@ -21,12 +22,33 @@ void drawCell(ScreenImage& image, int left, int top, int cellWidth, Cell cell, c
     }
 }
 
+// The underline cursor in the cell's two bottom scan lines, in its text colour.
+void drawCursor(ScreenImage& image, int left, int top, int cellWidth, int cellHeight, Cell cell) {
+    const auto text = static_cast<std::uint8_t>(foregroundOf(cell.attr));
+    for (int y = cellHeight - 2; y < cellHeight; ++y) {
+        std::uint8_t* row = &image.pixels[static_cast<std::size_t>(top + y) * image.width + left];
+        for (int x = 0; x < cellWidth; ++x) row[x] = text;
+    }
+}
+
 }  // namespace
+
+BlinkPhase blinkPhaseAt(std::int64_t ms) {
+    const std::int64_t frame = ms * kVgaFramesPerSecond / 1000;
+    return {(frame / kTextBlinkFrames) % 2 == 0, (frame / kCursorBlinkFrames) % 2 == 0};
+}
+
+bool anythingBlinks(const Screen& screen) {
+    if (screen.cursorShape == NORMALCURSOR) return true;
+    for (const Cell& cell : screen.cells)
+        if (blinks(cell.attr)) return true;
+    return false;
+}
 
 int cellWidthFor(const PsfFont& font) { return font.width == 8 ? 9 : font.width; }
 
 ScreenImage renderCells(const Cell* cells, int columns, int rows, const PsfFont& font,
-                        const Cp437Glyphs& glyphs) {
+                        const Cp437Glyphs& glyphs, BlinkPhase phase) {
     const int cellWidth = cellWidthFor(font);
     ScreenImage image;
     image.width = columns * cellWidth;
@@ -35,14 +57,21 @@ ScreenImage renderCells(const Cell* cells, int columns, int rows, const PsfFont&
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             drawCell(image, column * cellWidth, row * font.height, cellWidth,
-                     cells[static_cast<std::size_t>(row) * columns + column], font, glyphs);
+                     cells[static_cast<std::size_t>(row) * columns + column], font, glyphs, phase);
         }
     }
     return image;
 }
 
-ScreenImage renderScreen(const Screen& screen, const PsfFont& font, const Cp437Glyphs& glyphs) {
-    return renderCells(screen.cells.data(), Screen::kWidth, Screen::kHeight, font, glyphs);
+ScreenImage renderScreen(const Screen& screen, const PsfFont& font, const Cp437Glyphs& glyphs,
+                         BlinkPhase phase) {
+    ScreenImage image = renderCells(screen.cells.data(), Screen::kWidth, Screen::kHeight, font, glyphs, phase);
+    if (phase.cursorShown && screen.cursorShape == NORMALCURSOR) {
+        const int cellWidth = cellWidthFor(font);
+        drawCursor(image, (screen.cursorX - 1) * cellWidth, (screen.cursorY - 1) * font.height, cellWidth,
+                   font.height, screen.at(screen.cursorX, screen.cursorY));
+    }
+    return image;
 }
 
 }  // namespace dos::console
