@@ -1,15 +1,11 @@
 #include "platform/console/line_console.h"
 
-#include <langinfo.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <clocale>
-#include <csignal>
-#include <cstring>
 #include <cwchar>
 #include <deque>
 #include <optional>
@@ -18,7 +14,8 @@
 #include "platform/console/console.h"
 #include "platform/console/cp437.h"
 #include "platform/console/key_decoder.h"
-#include "platform/runtime/runtime.h"
+#include "platform/runtime/end_signals.h"
+#include "platform/runtime/locale.h"
 
 namespace dos::console {
 namespace {
@@ -26,19 +23,8 @@ namespace {
 // How long the rest of an escape sequence or a UTF-8 character may take.
 constexpr int kSequenceGapMs = 25;
 
-volatile sig_atomic_t interruptedBy = 0;
-
-void onInterrupt(int signo) {
-    interruptedBy = signo;
-}
-
-bool codesetIsUtf8() {
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
-}
-
-// Non-canonical input without echo while it lives; Ctrl-C stays an
-// interrupt, which ends the program only after the terminal is restored.
+// Non-canonical input without echo while it lives; Ctrl-C and Ctrl-\ keep
+// their signals, which end the program only after the terminal is restored.
 class RawTerminal {
 public:
     explicit RawTerminal(int fd) : fd_(fd) {
@@ -48,25 +34,20 @@ public:
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
         active_ = tcsetattr(fd_, TCSANOW, &raw) == 0;
-        struct sigaction action {};
-        sigemptyset(&action.sa_mask);
-        action.sa_handler = onInterrupt;
-        interruptedBy = 0;
-        for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &previous_[i]);
     }
     ~RawTerminal() {
         if (active_) tcsetattr(fd_, TCSANOW, &saved_);
-        for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
     }
     RawTerminal(const RawTerminal&) = delete;
     RawTerminal& operator=(const RawTerminal&) = delete;
 
 private:
-    static constexpr std::array kSignals = {SIGINT, SIGTERM, SIGHUP};
+    // First: the ending signals are caught from before the modes change
+    // until after they are back.
+    runtime::EndSignalGuard endSignals_;
     int fd_;
     termios saved_{};
     bool active_ = false;
-    std::array<struct sigaction, kSignals.size()> previous_{};
 };
 
 class LineConsole : public Backend, public runtime::KeySource {
@@ -76,7 +57,7 @@ public:
           output_(output),
           inputIsTerminal_(isatty(inputFd) == 1),
           outputIsTerminal_(isatty(fileno(output)) == 1),
-          utf8_(codesetIsUtf8()) {}
+          utf8_(runtime::localeIsUtf8()) {}
 
     int textMode() override { return 3; }
     void present(const Screen&) override { std::fflush(output_); }
@@ -97,7 +78,6 @@ private:
     void readTerminalKey();
     void readEscape();
     void readCharacter(unsigned char first);
-    void endIfInterrupted();
 
     int input_;
     std::FILE* output_;
@@ -136,10 +116,9 @@ void LineConsole::wrote(std::uint8_t byte) {
 // (a negative timeout waits as long as it takes).
 int LineConsole::readByte(int timeoutMs) {
     for (;;) {
-        pollfd fd{input_, POLLIN, 0};
-        const int ready = poll(&fd, 1, timeoutMs);
+        const int ready = runtime::pollInput(input_, timeoutMs);
         if (ready < 0 && errno == EINTR) {
-            endIfInterrupted();
+            runtime::endOnSignal();
             continue;
         }
         if (ready <= 0) return -1;
@@ -147,7 +126,7 @@ int LineConsole::readByte(int timeoutMs) {
         const ssize_t got = ::read(input_, &byte, 1);
         if (got == 1) return byte;
         if (got < 0 && errno == EINTR) {
-            endIfInterrupted();
+            runtime::endOnSignal();
             continue;
         }
         if (timeoutMs < 0) ended_ = true;
@@ -155,18 +134,16 @@ int LineConsole::readByte(int timeoutMs) {
     }
 }
 
-void LineConsole::endIfInterrupted() {
-    if (!interruptedBy) return;
-    const int signo = interruptedBy;
-    interruptedBy = 0;
-    dos::exit(128 + signo);
-}
-
 void LineConsole::readTerminalKey() {
-    RawTerminal raw(input_);
-    const int first = readByte(-1);
-    if (first == 0x1b) readEscape();
-    else if (first >= 0) readCharacter(static_cast<unsigned char>(first));
+    {
+        RawTerminal raw(input_);
+        const int first = readByte(-1);
+        if (first == 0x1b) readEscape();
+        else if (first >= 0) readCharacter(static_cast<unsigned char>(first));
+    }
+    // A signal that came after the read, while the modes went back, ends the
+    // program now rather than being lost.
+    runtime::endOnSignal();
 }
 
 // Esc alone, a known key's sequence, or an unknown control sequence (which
@@ -176,7 +153,7 @@ void LineConsole::readEscape() {
     for (;;) {
         const EscapeMatch match = matchEscapeSequence(sequence);
         if (match.kind == EscapeMatch::Kind::Match) {
-            for (const int code : dosCodesOf(match.key)) pending_.push_back(code);
+            for (const int code : pcCodes(match.key)) pending_.push_back(code);
             return;
         }
         if (match.kind == EscapeMatch::Kind::NoMatch) break;
@@ -219,7 +196,7 @@ void LineConsole::readCharacter(unsigned char first) {
         if (wide == WEOF) return;
         character = static_cast<char32_t>(wide);
     }
-    for (const int code : dosCodesOfCharacter(character)) pending_.push_back(code);
+    for (const int code : pcCodes(character)) pending_.push_back(code);
 }
 
 void LineConsole::fetchKey() {

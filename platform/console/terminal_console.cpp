@@ -9,13 +9,13 @@
 #include "platform/console/frame_diff.h"
 #include "platform/console/key_decoder.h"
 #include "platform/console/screen_text.h"
+#include "platform/runtime/end_signals.h"
+#include "platform/runtime/locale.h"
 #include "platform/runtime/runtime.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <fcntl.h>
-#include <langinfo.h>
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -34,14 +34,11 @@
 namespace dos::console {
 namespace {
 
-// Set by the handlers of INT, QUIT, TERM and HUP; the key read and the wait hooks
-// end the program when they see it.
-volatile sig_atomic_t pendingSignal = 0;
 volatile sig_atomic_t resized = 0;
 struct sigaction previousWinch {};
 
-void onEndSignal(int signo) {
-    pendingSignal = signo;
+bool resizeNoticed() {
+    return resized != 0;
 }
 
 // ncurses keeps its own SIGWINCH handler; this one notes the resize for the
@@ -60,7 +57,6 @@ void onFatalSignal(int signo) {
     std::raise(signo);
 }
 
-constexpr std::array kEndSignals = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 constexpr std::array kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // DOS colour numbers in curses' order (DOS 1 is blue, curses 1 is red).
@@ -135,11 +131,6 @@ const cchar_t* lineDrawingOf(LineShape shape) {
     return nullptr;
 }
 
-bool localeIsUtf8() {
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
-}
-
 class TerminalConsole : public Backend, public runtime::KeySource {
 public:
     // Takes over the terminal, or says in `error` why it cannot.
@@ -166,7 +157,6 @@ private:
     std::string clearingWithoutAlternateScreen() const;
     void writeToTerminal(const std::string& bytes);
 
-    void endOnSignal();
     void draw(const FrameDiff& diff, const Screen& screen);
     void putCell(int column, int row, Cell cell);
     attr_t attributesOf(std::uint8_t attr, short& pair) const;
@@ -188,7 +178,7 @@ private:
     Screen shown_;
     bool painted_ = false;
     std::deque<int> pending_;
-    std::array<struct sigaction, kEndSignals.size()> previousEnd_{};
+    std::optional<runtime::EndSignalGuard> endSignals_;
     std::array<struct sigaction, kFatalSignals.size()> previousFatal_{};
 };
 
@@ -225,7 +215,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {
 
 void TerminalConsole::setUpTerminal() {
     set_term(screen_);
-    utf8_ = localeIsUtf8();
+    utf8_ = runtime::localeIsUtf8();
     cbreak();  // keeps Ctrl-C as an interrupt
     noecho();
     nonl();    // Enter reads as 13, Ctrl-J as 10
@@ -292,12 +282,9 @@ void TerminalConsole::defineKeys() {
 }
 
 void TerminalConsole::installSignalHandlers() {
-    pendingSignal = 0;
+    endSignals_.emplace();
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
-    action.sa_handler = onEndSignal;  // no SA_RESTART: the key wait must wake up
-    for (std::size_t i = 0; i < kEndSignals.size(); ++i)
-        sigaction(kEndSignals[i], &action, &previousEnd_[i]);
     action.sa_handler = onFatalSignal;
     for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
         sigaction(kFatalSignals[i], &action, &previousFatal_[i]);
@@ -310,8 +297,7 @@ void TerminalConsole::installSignalHandlers() {
 void TerminalConsole::release(const std::string& farewell) {
     if (released_) return;
     released_ = true;
-    for (std::size_t i = 0; i < kEndSignals.size(); ++i)
-        sigaction(kEndSignals[i], &previousEnd_[i], nullptr);
+    endSignals_.reset();
     for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
         sigaction(kFatalSignals[i], &previousFatal_[i], nullptr);
     endwin();
@@ -352,15 +338,8 @@ void TerminalConsole::writeToTerminal(const std::string& bytes) {
     }
 }
 
-void TerminalConsole::endOnSignal() {
-    if (!pendingSignal) return;
-    const int signo = pendingSignal;
-    pendingSignal = 0;
-    dos::exit(128 + signo);
-}
-
 void TerminalConsole::present(const Screen& screen) {
-    endOnSignal();
+    runtime::endOnSignal();
     if (released_) return;
     const FrameDiff diff = painted_ ? diffFrames(shown_, screen) : wholeFrame(screen);
     if (diff.empty()) return;
@@ -434,7 +413,7 @@ void TerminalConsole::takeKey(int result, wint_t value) {
             return;
         }
         if (const auto key = namedKeyOf(static_cast<int>(value)))
-            for (const int code : dosCodesOf(*key)) pending_.push_back(code);
+            for (const int code : pcCodes(*key)) pending_.push_back(code);
         return;
     }
     if (value == 0x1B) {
@@ -445,7 +424,7 @@ void TerminalConsole::takeKey(int result, wint_t value) {
 }
 
 void TerminalConsole::takeCharacter(wint_t value) {
-    for (const int code : dosCodesOfCharacter(static_cast<char32_t>(value))) pending_.push_back(code);
+    for (const int code : pcCodes(static_cast<char32_t>(value))) pending_.push_back(code);
 }
 
 // ncurses hands over the characters of a sequence the terminal type does not
@@ -495,26 +474,12 @@ bool TerminalConsole::readWaitingKey() {
     return true;
 }
 
-// Sleeps until the terminal has input, a resize, or an ending signal. The
-// signals are blocked between the check of the flags and the wait, so none
-// is missed.
+// Sleeps until the terminal has input, a resize, or an ending signal. A
+// wait that fails for another reason than a signal will fail again: let the
+// read report the end of input rather than wait in a loop.
 bool TerminalConsole::waitForInput() {
-    sigset_t blocked, original;
-    sigemptyset(&blocked);
-    for (const int signo : kEndSignals) sigaddset(&blocked, signo);
-    sigaddset(&blocked, SIGWINCH);
-    sigprocmask(SIG_BLOCK, &blocked, &original);
-    int ready = 0;
-    int error = 0;
-    if (!pendingSignal && !resized) {
-        pollfd input{fileno(tty_), POLLIN, 0};
-        ready = ppoll(&input, 1, nullptr, &original);
-        error = errno;
-    }
-    sigprocmask(SIG_SETMASK, &original, nullptr);
-    // A wait that fails for another reason than a signal will fail again:
-    // let the read report the end of input rather than wait in a loop.
-    return ready > 0 || (ready < 0 && error != EINTR);
+    const int ready = runtime::pollInput(fileno(tty_), -1, {SIGWINCH}, resizeNoticed);
+    return ready > 0 || (ready < 0 && errno != EINTR);
 }
 
 int TerminalConsole::readKey() {
@@ -524,7 +489,7 @@ int TerminalConsole::readKey() {
             pending_.pop_front();
             return code;
         }
-        endOnSignal();
+        runtime::endOnSignal();
         resized = 0;
         if (readWaitingKey()) continue;
         if (!waitForInput()) continue;
@@ -538,14 +503,14 @@ int TerminalConsole::readKey() {
             takeKey(result, value);
             continue;
         }
-        endOnSignal();
+        runtime::endOnSignal();
         if (errno == EINTR) continue;
         dos::exit(0);  // the end of keyboard input
     }
 }
 
 bool TerminalConsole::keyWaiting() {
-    endOnSignal();
+    runtime::endOnSignal();
     while (pending_.empty() && readWaitingKey()) {
     }
     return !pending_.empty();
