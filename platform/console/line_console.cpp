@@ -13,7 +13,7 @@
 
 #include "platform/console/console.h"
 #include "platform/console/cp437.h"
-#include "platform/console/key_decoder.h"
+#include "platform/console/terminal_keys.h"
 #include "platform/runtime/end_signals.h"
 #include "platform/runtime/locale.h"
 
@@ -22,6 +22,10 @@ namespace {
 
 // How long the rest of an escape sequence or a UTF-8 character may take.
 constexpr int kSequenceGapMs = 25;
+
+// A character that is not one (bytes that are not UTF-8, or that the
+// locale's character set lacks): a key the PC does not have.
+constexpr char32_t kNotACharacter = 0xFFFD;
 
 // Non-canonical input without echo while it lives; Ctrl-C and Ctrl-\ keep
 // their signals, which end the program only after the terminal is restored.
@@ -73,11 +77,10 @@ public:
     bool keyWaiting() override;
 
 private:
-    int readByte(int timeoutMs);
+    std::optional<unsigned char> readByte(int timeoutMs);
+    Delivery readCharacter(Read how);
     void fetchKey();
     void readTerminalKey();
-    void readEscape();
-    void readCharacter(unsigned char first);
 
     int input_;
     std::FILE* output_;
@@ -112,16 +115,16 @@ void LineConsole::wrote(std::uint8_t byte) {
     std::fputs(text.c_str(), output_);
 }
 
-// One byte; -1 at the end of input or when nothing came within the timeout
-// (a negative timeout waits as long as it takes).
-int LineConsole::readByte(int timeoutMs) {
+// One byte; none when nothing came within the timeout (negative: as long as
+// it takes) or at the end of input, which a read without timeout notes.
+std::optional<unsigned char> LineConsole::readByte(int timeoutMs) {
     for (;;) {
         const int ready = runtime::pollInput(input_, timeoutMs);
         if (ready < 0 && errno == EINTR) {
             runtime::endOnSignal();
             continue;
         }
-        if (ready <= 0) return -1;
+        if (ready <= 0) return std::nullopt;
         unsigned char byte = 0;
         const ssize_t got = ::read(input_, &byte, 1);
         if (got == 1) return byte;
@@ -130,73 +133,43 @@ int LineConsole::readByte(int timeoutMs) {
             continue;
         }
         if (timeoutMs < 0) ended_ = true;
-        return -1;
+        return std::nullopt;
     }
+}
+
+// One character from the terminal: a UTF-8 sequence in a UTF-8 locale,
+// otherwise a byte of the locale's character set.
+Delivery LineConsole::readCharacter(Read how) {
+    const int timeoutMs = how == Read::Blocking ? -1 : how == Read::Waiting ? 0 : kSequenceGapMs;
+    const auto first = readByte(timeoutMs);
+    if (!first) return Delivery::only(ended_ ? Delivery::Kind::Ended : Delivery::Kind::Nothing);
+    char32_t character = *first;
+    if (*first >= 0x80 && utf8_) {
+        std::string bytes(1, static_cast<char>(*first));
+        const std::size_t length = utf8SequenceLength(*first);
+        while (bytes.size() < length) {
+            const auto next = readByte(kSequenceGapMs);
+            if (!next) break;
+            bytes.push_back(static_cast<char>(*next));
+        }
+        character = decodeUtf8(bytes).value_or(kNotACharacter);
+    } else if (*first >= 0x80) {
+        const wint_t wide = btowc(*first);
+        character = wide == WEOF ? kNotACharacter : static_cast<char32_t>(wide);
+    }
+    return Delivery::typed(character);
 }
 
 void LineConsole::readTerminalKey() {
     {
         RawTerminal raw(input_);
-        const int first = readByte(-1);
-        if (first == 0x1b) readEscape();
-        else if (first >= 0) readCharacter(static_cast<unsigned char>(first));
+        const KeyRead key =
+            readWholeKey(readCharacter(Read::Blocking), [this](Read how) { return readCharacter(how); });
+        pending_.insert(pending_.end(), key.codes.begin(), key.codes.end());
     }
     // A signal that came after the read, while the modes went back, ends the
     // program now rather than being lost.
     runtime::endOnSignal();
-}
-
-// Esc alone, a known key's sequence, or an unknown control sequence (which
-// is dropped whole so its bytes do not arrive as keys).
-void LineConsole::readEscape() {
-    std::string sequence = "\x1b";
-    for (;;) {
-        const EscapeMatch match = matchEscapeSequence(sequence);
-        if (match.kind == EscapeMatch::Kind::Match) {
-            for (const int code : pcCodes(match.key)) pending_.push_back(code);
-            return;
-        }
-        if (match.kind == EscapeMatch::Kind::NoMatch) break;
-        const int next = readByte(kSequenceGapMs);
-        if (next < 0) break;
-        sequence.push_back(static_cast<char>(next));
-    }
-    if (sequence.size() >= 2 && (sequence[1] == '[' || sequence[1] == 'O')) {
-        auto finalByte = [&] {
-            const std::size_t at = sequence.size() - 1;
-            const auto last = static_cast<unsigned char>(sequence[at]);
-            if (at < 2 || (at == 2 && last == '[')) return false;
-            return sequence[1] == 'O' || (last >= 0x40 && last <= 0x7E);
-        };
-        while (!finalByte()) {
-            const int next = readByte(kSequenceGapMs);
-            if (next < 0) break;
-            sequence.push_back(static_cast<char>(next));
-        }
-        if (sequence.size() > 2) return;
-    }
-    for (const char c : sequence) pending_.push_back(static_cast<unsigned char>(c));
-}
-
-void LineConsole::readCharacter(unsigned char first) {
-    char32_t character = first;
-    if (first >= 0x80 && utf8_) {
-        std::string bytes(1, static_cast<char>(first));
-        const std::size_t length = utf8SequenceLength(first);
-        while (bytes.size() < length) {
-            const int next = readByte(kSequenceGapMs);
-            if (next < 0) break;
-            bytes.push_back(static_cast<char>(next));
-        }
-        const auto decoded = decodeUtf8(bytes);
-        if (!decoded) return;
-        character = *decoded;
-    } else if (first >= 0x80) {
-        const wint_t wide = btowc(first);
-        if (wide == WEOF) return;
-        character = static_cast<char32_t>(wide);
-    }
-    for (const int code : pcCodes(character)) pending_.push_back(code);
 }
 
 void LineConsole::fetchKey() {
@@ -205,8 +178,7 @@ void LineConsole::fetchKey() {
         readTerminalKey();
         return;
     }
-    const int byte = readByte(-1);
-    if (byte >= 0) pending_.push_back(byte);
+    if (const auto byte = readByte(-1)) pending_.push_back(*byte);
 }
 
 int LineConsole::readKey() {
