@@ -1,6 +1,7 @@
 #include "reader/keyloop.h"
 
 #include "reader/console_layer.h"
+#include "reader/keys.h"
 #include "reader/options.h"
 #include "reader/painter.h"
 #include "reader/prompt.h"

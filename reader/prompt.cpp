@@ -1,15 +1,13 @@
 #include "reader/prompt.h"
 
 #include "reader/console_layer.h"
+#include "reader/keys.h"
 #include "reader/painter.h"
 
 namespace reader {
 
 namespace {
 
-constexpr int KEY_BACKSPACE = 8;
-constexpr int KEY_ENTER = 13;
-constexpr int SCAN_LEFT = 75;
 // Where the typed page number starts: behind " Page?", over the bar's number.
 constexpr int PAGE_ENTRY_COLUMN = 8;
 
@@ -46,7 +44,7 @@ char* readLine(EntryBuffer& buffer) {
     for (;;) {
         const int c = getch();
         if (c == 0) {
-            if (getch() == SCAN_LEFT) takeBackCharacter(buffer);
+            if (getch() == KEY_LEFT) takeBackCharacter(buffer);
         } else if (c == KEY_BACKSPACE) {
             takeBackCharacter(buffer);
         } else if (c == KEY_ENTER) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "reader/console_layer.h"
+#include "reader/keys.h"
 #include "reader/painter.h"
 #include "reader/prompt.h"
 #include "reader/state.h"
@@ -11,8 +12,6 @@ namespace reader {
 
 namespace {
 
-constexpr int KEY_ENTER = 13;
-constexpr int KEY_ESC = 27;
 constexpr int BLINK = 128;
 // A stop rolls its page in a little faster than paging does.
 constexpr std::int16_t STOP_ROLL_DELAY = 7;

@@ -4,10 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
 
 #include "platform/runtime/cp437.h"
+#include "platform/runtime/utf8.h"  // glyphs go to a UTF-8 terminal through appendUtf8
 
 namespace dos::console {
 
@@ -34,7 +33,5 @@ enum class LineShape {
     Bullet, Diamond, Degree, PlusMinus, LessEqual, GreaterEqual, Pi, Sterling,
 };
 LineShape lineShapeOf(std::uint8_t byte);
-
-void appendUtf8(std::string& out, char32_t character);
 
 }  // namespace dos::console

@@ -77,14 +77,5 @@ TEST(CodePage437, LineShapesFollowTheFormOfTheGlyph) {
     for (const Case& c : cases) EXPECT_EQ(lineShapeOf(c.byte), c.shape) << int(c.byte);
 }
 
-TEST(CodePage437, Utf8Encoding) {
-    std::string text;
-    appendUtf8(text, U'A');
-    appendUtf8(text, U'é');
-    appendUtf8(text, U'═');
-    appendUtf8(text, U'\U0001F600');
-    EXPECT_EQ(text, "A\xC3\xA9\xE2\x95\x90\xF0\x9F\x98\x80");
-}
-
 }  // namespace
 }  // namespace dos::console

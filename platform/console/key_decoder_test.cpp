@@ -7,38 +7,6 @@ namespace {
 
 using Codes = std::vector<int>;
 
-TEST(KeyDecoding, NamedKeysGiveZeroAndTheScanCode) {
-    struct Case {
-        NamedKey key;
-        Codes codes;
-    };
-    const Case cases[] = {
-        {NamedKey::F1, {0, 59}}, {NamedKey::F2, {0, 60}}, {NamedKey::F3, {0, 61}},
-        {NamedKey::F4, {0, 62}}, {NamedKey::F5, {0, 63}}, {NamedKey::F9, {0, 67}},
-        {NamedKey::F10, {0, 68}}, {NamedKey::F11, {0, 133}}, {NamedKey::F12, {0, 134}},
-        {NamedKey::Home, {0, 71}}, {NamedKey::Up, {0, 72}}, {NamedKey::PageUp, {0, 73}},
-        {NamedKey::Left, {0, 75}}, {NamedKey::Right, {0, 77}}, {NamedKey::End, {0, 79}},
-        {NamedKey::Down, {0, 80}}, {NamedKey::PageDown, {0, 81}}, {NamedKey::Insert, {0, 82}},
-        {NamedKey::Delete, {0, 83}}, {NamedKey::BackTab, {0, 15}},
-        {NamedKey::Backspace, {8}}, {NamedKey::Enter, {13}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(dosCodesOf(c.key), c.codes) << static_cast<int>(c.key);
-}
-
-TEST(KeyDecoding, TypedCharacters) {
-    struct Case {
-        char32_t character;
-        Codes codes;
-    };
-    const Case cases[] = {
-        {U'a', {'a'}}, {U'Z', {'Z'}}, {U' ', {32}}, {U'\x1b', {27}}, {U'\r', {13}},
-        {U'\n', {10}}, {U'\b', {8}}, {U'\x7f', {8}}, {U'\x03', {3}}, {U'\0', {0, 3}},
-        {U'é', {0x82}}, {U'Ç', {0x80}}, {U'£', {0x9C}}, {U'ß', {0xE1}}, {U'☺', {0x01}},
-        {U'€', {}}, {U'\u4E2D', {}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(dosCodesOfCharacter(c.character), c.codes) << int(c.character);
-}
-
 TEST(KeyDecoding, EveryFormOfHomeAndEnd) {
     for (const char* home : {"\x1b[1~", "\x1b[H", "\x1bOH", "\x1b[7~"}) {
         const EscapeMatch match = matchEscapeSequence(home);
@@ -89,20 +57,6 @@ TEST(KeyDecoding, EverySequenceIsDistinctAndStartsWithEsc) {
         for (std::size_t j = i + 1; j < sequences.size(); ++j)
             EXPECT_NE(sequences[i].bytes, sequences[j].bytes);
     }
-}
-
-TEST(KeyDecoding, AltWithACharacterGivesThePcScanCode) {
-    struct Case {
-        char32_t character;
-        Codes codes;
-    };
-    const Case cases[] = {
-        {U'q', {0, 16}}, {U'Q', {0, 16}}, {U'w', {0, 17}}, {U'p', {0, 25}}, {U'a', {0, 30}},
-        {U'l', {0, 38}}, {U'z', {0, 44}}, {U'x', {0, 45}}, {U'M', {0, 50}}, {U'1', {0, 120}},
-        {U'9', {0, 128}}, {U'0', {0, 129}}, {U'-', {0, 130}}, {U'=', {0, 131}},
-        {U'[', {}}, {U' ', {}}, {U'\r', {}}, {U'\x7f', {}}, {U'é', {}}, {U';', {}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(dosCodesOfAlt(c.character), c.codes) << int(c.character);
 }
 
 // What follows an Esc in one burst of input: \x1b is Esc; string literals are
@@ -172,22 +126,6 @@ TEST(KeyDecoding, InputStartingWithEsc) {
         EXPECT_EQ(decoding.consumed, c.consumed) << shown << " ended " << c.ended;
         EXPECT_EQ(decoding.codes, c.codes) << shown << " ended " << c.ended;
     }
-}
-
-TEST(Utf8, DecodesWholeSequencesAndRejectsBadOnes) {
-    EXPECT_EQ(decodeUtf8("A"), U'A');
-    EXPECT_EQ(decodeUtf8("\xC3\xA9"), U'é');
-    EXPECT_EQ(decodeUtf8("\xE2\x95\x90"), U'═');
-    EXPECT_EQ(decodeUtf8("\xF0\x9F\x98\x80"), U'\U0001F600');
-    EXPECT_FALSE(decodeUtf8("\xC3").has_value());          // cut short
-    EXPECT_FALSE(decodeUtf8("\xC3\x41").has_value());      // not a continuation
-    EXPECT_FALSE(decodeUtf8("\xE0\x80\x80").has_value());  // overlong
-    EXPECT_FALSE(decodeUtf8("\xED\xA0\x80").has_value());  // surrogate
-    EXPECT_FALSE(decodeUtf8("\x80").has_value());
-    EXPECT_EQ(utf8SequenceLength(0xC3), 2u);
-    EXPECT_EQ(utf8SequenceLength(0xE2), 3u);
-    EXPECT_EQ(utf8SequenceLength(0xF0), 4u);
-    EXPECT_EQ(utf8SequenceLength(0xFF), 0u);
 }
 
 }  // namespace

@@ -1,15 +1,11 @@
 #include "platform/console/line_console.h"
 
-#include <langinfo.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <clocale>
-#include <csignal>
-#include <cstring>
 #include <cwchar>
 #include <deque>
 #include <optional>
@@ -17,8 +13,9 @@
 
 #include "platform/console/console.h"
 #include "platform/console/cp437.h"
-#include "platform/console/key_decoder.h"
-#include "platform/runtime/runtime.h"
+#include "platform/console/terminal_keys.h"
+#include "platform/runtime/end_signals.h"
+#include "platform/runtime/locale.h"
 
 namespace dos::console {
 namespace {
@@ -26,19 +23,12 @@ namespace {
 // How long the rest of an escape sequence or a UTF-8 character may take.
 constexpr int kSequenceGapMs = 25;
 
-volatile sig_atomic_t interruptedBy = 0;
+// A character that is not one (bytes that are not UTF-8, or that the
+// locale's character set lacks): a key the PC does not have.
+constexpr char32_t kNotACharacter = 0xFFFD;
 
-void onInterrupt(int signo) {
-    interruptedBy = signo;
-}
-
-bool codesetIsUtf8() {
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
-}
-
-// Non-canonical input without echo while it lives; Ctrl-C stays an
-// interrupt, which ends the program only after the terminal is restored.
+// Non-canonical input without echo while it lives; Ctrl-C and Ctrl-\ keep
+// their signals, which end the program only after the terminal is restored.
 class RawTerminal {
 public:
     explicit RawTerminal(int fd) : fd_(fd) {
@@ -48,25 +38,20 @@ public:
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
         active_ = tcsetattr(fd_, TCSANOW, &raw) == 0;
-        struct sigaction action {};
-        sigemptyset(&action.sa_mask);
-        action.sa_handler = onInterrupt;
-        interruptedBy = 0;
-        for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &previous_[i]);
     }
     ~RawTerminal() {
         if (active_) tcsetattr(fd_, TCSANOW, &saved_);
-        for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
     }
     RawTerminal(const RawTerminal&) = delete;
     RawTerminal& operator=(const RawTerminal&) = delete;
 
 private:
-    static constexpr std::array kSignals = {SIGINT, SIGTERM, SIGHUP};
+    // First: the ending signals are caught from before the modes change
+    // until after they are back.
+    runtime::EndSignalGuard endSignals_;
     int fd_;
     termios saved_{};
     bool active_ = false;
-    std::array<struct sigaction, kSignals.size()> previous_{};
 };
 
 class LineConsole : public Backend, public runtime::KeySource {
@@ -76,7 +61,7 @@ public:
           output_(output),
           inputIsTerminal_(isatty(inputFd) == 1),
           outputIsTerminal_(isatty(fileno(output)) == 1),
-          utf8_(codesetIsUtf8()) {}
+          utf8_(runtime::localeIsUtf8()) {}
 
     int textMode() override { return 3; }
     void present(const Screen&) override { std::fflush(output_); }
@@ -92,12 +77,10 @@ public:
     bool keyWaiting() override;
 
 private:
-    int readByte(int timeoutMs);
+    std::optional<unsigned char> readByte(int timeoutMs);
+    Delivery readCharacter(Read how);
     void fetchKey();
     void readTerminalKey();
-    void readEscape();
-    void readCharacter(unsigned char first);
-    void endIfInterrupted();
 
     int input_;
     std::FILE* output_;
@@ -132,94 +115,61 @@ void LineConsole::wrote(std::uint8_t byte) {
     std::fputs(text.c_str(), output_);
 }
 
-// One byte; -1 at the end of input or when nothing came within the timeout
-// (a negative timeout waits as long as it takes).
-int LineConsole::readByte(int timeoutMs) {
+// One byte; none when nothing came within the timeout (negative: as long as
+// it takes) or at the end of input, which a read without timeout notes.
+std::optional<unsigned char> LineConsole::readByte(int timeoutMs) {
     for (;;) {
-        pollfd fd{input_, POLLIN, 0};
-        const int ready = poll(&fd, 1, timeoutMs);
+        const int ready = runtime::pollInput(input_, timeoutMs);
         if (ready < 0 && errno == EINTR) {
-            endIfInterrupted();
+            runtime::endOnSignal();
             continue;
         }
-        if (ready <= 0) return -1;
+        if (ready <= 0) return std::nullopt;
         unsigned char byte = 0;
         const ssize_t got = ::read(input_, &byte, 1);
         if (got == 1) return byte;
         if (got < 0 && errno == EINTR) {
-            endIfInterrupted();
+            runtime::endOnSignal();
             continue;
         }
         if (timeoutMs < 0) ended_ = true;
-        return -1;
+        return std::nullopt;
     }
 }
 
-void LineConsole::endIfInterrupted() {
-    if (!interruptedBy) return;
-    const int signo = interruptedBy;
-    interruptedBy = 0;
-    dos::exit(128 + signo);
+// One character from the terminal: a UTF-8 sequence in a UTF-8 locale,
+// otherwise a byte of the locale's character set.
+Delivery LineConsole::readCharacter(Read how) {
+    const int timeoutMs = how == Read::Blocking ? -1 : how == Read::Waiting ? 0 : kSequenceGapMs;
+    const auto first = readByte(timeoutMs);
+    if (!first) return Delivery::only(ended_ ? Delivery::Kind::Ended : Delivery::Kind::Nothing);
+    char32_t character = *first;
+    if (*first >= 0x80 && utf8_) {
+        std::string bytes(1, static_cast<char>(*first));
+        const std::size_t length = utf8SequenceLength(*first);
+        while (bytes.size() < length) {
+            const auto next = readByte(kSequenceGapMs);
+            if (!next) break;
+            bytes.push_back(static_cast<char>(*next));
+        }
+        character = decodeUtf8(bytes).value_or(kNotACharacter);
+    } else if (*first >= 0x80) {
+        const wint_t wide = btowc(*first);
+        character = wide == WEOF ? kNotACharacter : static_cast<char32_t>(wide);
+    }
+    return Delivery::typed(character);
 }
 
 void LineConsole::readTerminalKey() {
-    RawTerminal raw(input_);
-    const int first = readByte(-1);
-    if (first == 0x1b) readEscape();
-    else if (first >= 0) readCharacter(static_cast<unsigned char>(first));
-}
-
-// Esc alone, a known key's sequence, or an unknown control sequence (which
-// is dropped whole so its bytes do not arrive as keys).
-void LineConsole::readEscape() {
-    std::string sequence = "\x1b";
-    for (;;) {
-        const EscapeMatch match = matchEscapeSequence(sequence);
-        if (match.kind == EscapeMatch::Kind::Match) {
-            for (const int code : dosCodesOf(match.key)) pending_.push_back(code);
-            return;
-        }
-        if (match.kind == EscapeMatch::Kind::NoMatch) break;
-        const int next = readByte(kSequenceGapMs);
-        if (next < 0) break;
-        sequence.push_back(static_cast<char>(next));
+    {
+        RawTerminal raw(input_);
+        const KeyRead key =
+            readWholeKey(readCharacter(Read::Blocking), [this](Read how) { return readCharacter(how); });
+        pending_.insert(pending_.end(), key.codes.begin(), key.codes.end());
     }
-    if (sequence.size() >= 2 && (sequence[1] == '[' || sequence[1] == 'O')) {
-        auto finalByte = [&] {
-            const std::size_t at = sequence.size() - 1;
-            const auto last = static_cast<unsigned char>(sequence[at]);
-            if (at < 2 || (at == 2 && last == '[')) return false;
-            return sequence[1] == 'O' || (last >= 0x40 && last <= 0x7E);
-        };
-        while (!finalByte()) {
-            const int next = readByte(kSequenceGapMs);
-            if (next < 0) break;
-            sequence.push_back(static_cast<char>(next));
-        }
-        if (sequence.size() > 2) return;
-    }
-    for (const char c : sequence) pending_.push_back(static_cast<unsigned char>(c));
-}
-
-void LineConsole::readCharacter(unsigned char first) {
-    char32_t character = first;
-    if (first >= 0x80 && utf8_) {
-        std::string bytes(1, static_cast<char>(first));
-        const std::size_t length = utf8SequenceLength(first);
-        while (bytes.size() < length) {
-            const int next = readByte(kSequenceGapMs);
-            if (next < 0) break;
-            bytes.push_back(static_cast<char>(next));
-        }
-        const auto decoded = decodeUtf8(bytes);
-        if (!decoded) return;
-        character = *decoded;
-    } else if (first >= 0x80) {
-        const wint_t wide = btowc(first);
-        if (wide == WEOF) return;
-        character = static_cast<char32_t>(wide);
-    }
-    for (const int code : dosCodesOfCharacter(character)) pending_.push_back(code);
+    // A signal that came after the read, while the modes went back, ends the
+    // program now rather than being lost.
+    runtime::endOnSignal();
 }
 
 void LineConsole::fetchKey() {
@@ -228,8 +178,7 @@ void LineConsole::fetchKey() {
         readTerminalKey();
         return;
     }
-    const int byte = readByte(-1);
-    if (byte >= 0) pending_.push_back(byte);
+    if (const auto byte = readByte(-1)) pending_.push_back(*byte);
 }
 
 int LineConsole::readKey() {

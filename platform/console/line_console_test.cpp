@@ -1,6 +1,8 @@
 #include "platform/console/line_console.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -109,6 +111,83 @@ TEST_F(LineConsoleTest, OutputIsFlushedWhenTheProgramWaits) {
     type("x", true);
     getch();
     EXPECT_EQ(onDisk(), "Graphics error -- Press a key");
+}
+
+// A line console whose input is a terminal: a pseudo-terminal that the test
+// types into, as a user would.
+class LineConsoleOnATerminalTest : public testing::Test {
+protected:
+    void SetUp() override {
+        runtime::startTestSession();
+        previousLocale_ = std::setlocale(LC_CTYPE, nullptr);
+        if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale";
+        keyboard_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (keyboard_ < 0 || grantpt(keyboard_) != 0 || unlockpt(keyboard_) != 0) GTEST_SKIP() << "no pseudo-terminal";
+        terminal_ = open(ptsname(keyboard_), O_RDWR | O_NOCTTY);
+        ASSERT_GE(terminal_, 0);
+        output_ = std::tmpfile();
+        ASSERT_NE(output_, nullptr);
+        install(makeLineConsole(terminal_, output_));
+    }
+    void TearDown() override {
+        runtime::stopTestSession();
+        if (output_) std::fclose(output_);
+        if (terminal_ >= 0) close(terminal_);
+        if (keyboard_ >= 0) close(keyboard_);
+        std::setlocale(LC_CTYPE, previousLocale_.c_str());
+    }
+    void type(const std::string& bytes) {
+        ASSERT_EQ(write(keyboard_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    std::vector<int> codesOf(const std::string& bytes, std::size_t count) {
+        type(bytes);
+        std::vector<int> codes;
+        while (codes.size() < count) codes.push_back(getch());
+        return codes;
+    }
+
+    std::string previousLocale_;
+    int keyboard_ = -1;
+    int terminal_ = -1;
+    std::FILE* output_ = nullptr;
+};
+
+// The same decoding as the terminal console: Esc and a character is Alt
+// with it, unknown sequences are dropped whole, characters are code page 437
+// bytes. Each case ends with a plain key, which shows that nothing of the
+// sequence was left over.
+TEST_F(LineConsoleOnATerminalTest, KeysAreDecodedAsOnTheTerminalConsole) {
+    // Keys typed between two reads would meet the terminal's line editing
+    // (127 erases); a terminal already in character mode takes them as keys.
+    termios modes{};
+    ASSERT_EQ(tcgetattr(terminal_, &modes), 0);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    ASSERT_EQ(tcsetattr(terminal_, TCSANOW, &modes), 0);
+    struct Case {
+        std::string typed;
+        std::vector<int> codes;
+    };
+    const Case cases[] = {
+        {"k", {'k'}},
+        {"\x1bxk", {0, 45, 'k'}},
+        {"\x1b[Ak", {0, 72, 'k'}},
+        {"\x1bOPk", {0, 59, 'k'}},
+        {"\x1b[24~k", {0, 134, 'k'}},
+        {"\x1b[1;5Ak", {'k'}},
+        {"\x1b\x1b[Ak", {'k'}},
+        {"\xC3\xA9k", {0x82, 'k'}},
+        {"\xE2\x82\xACk", {'k'}},  // the euro sign: no byte in code page 437
+        {"\x7fk", {8, 'k'}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(codesOf(c.typed, c.codes.size()), c.codes) << c.typed;
+}
+
+TEST_F(LineConsoleOnATerminalTest, EscAloneAndTheModesBackAfterTheRead) {
+    EXPECT_EQ(codesOf("\x1b", 1), (std::vector<int>{27}));
+    termios modes{};
+    ASSERT_EQ(tcgetattr(terminal_, &modes), 0);
+    EXPECT_TRUE(modes.c_lflag & ICANON);
+    EXPECT_TRUE(modes.c_lflag & ECHO);
 }
 
 }  // namespace

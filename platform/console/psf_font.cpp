@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "platform/console/cp437.h"
-#include "platform/console/key_decoder.h"
+#include "platform/runtime/utf8.h"
 
 namespace dos::console {
 
@@ -114,15 +114,10 @@ void readPsf2Table(std::string_view table, PsfFont* font) {
             inSequence = true;
             ++at;
         } else {
-            const std::size_t length = utf8SequenceLength(byte);
-            const auto character =
-                length > 0 && length <= table.size() - at ? decodeUtf8(table.substr(at, length)) : std::nullopt;
-            if (!character) {
-                ++at;  // skip the stray byte; the rest of the entry may still be good
-                continue;
-            }
-            at += length;
-            if (!inSequence) font->codePoints[static_cast<std::size_t>(glyph)].push_back(*character);
+            const Utf8Front front = decodeUtf8Front(table.substr(at));
+            at += front.length;  // a stray byte is skipped; the rest of the entry may still be good
+            if (front.character && !inSequence)
+                font->codePoints[static_cast<std::size_t>(glyph)].push_back(*front.character);
         }
     }
 }

@@ -1,5 +1,10 @@
 // The terminal console: the cell model shown through ncursesw on /dev/tty,
-// keys read from the same terminal. The only file that includes curses.
+// keys read from the same terminal. The only file that includes curses: the
+// set-up, the output and the release of the terminal, and the reads behind
+// TerminalInput. The jobs around it are curses-free: key decoding and
+// reading (terminal_keys.h, terminal_key_reader.h), colours and text modes
+// (terminal_display.h), the line-drawing set (terminal_acs.h) and signals
+// (terminal_signals.h, platform/runtime/end_signals.h).
 //
 // The project's headers come before curses.h: curses defines macros such as
 // getch that would otherwise rewrite the console's own declarations.
@@ -9,24 +14,25 @@
 #include "platform/console/frame_diff.h"
 #include "platform/console/key_decoder.h"
 #include "platform/console/screen_text.h"
+#include "platform/console/terminal_acs.h"
+#include "platform/console/terminal_display.h"
+#include "platform/console/terminal_key_reader.h"
+#include "platform/console/terminal_signals.h"
+#include "platform/runtime/end_signals.h"
+#include "platform/runtime/locale.h"
 #include "platform/runtime/runtime.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <fcntl.h>
-#include <langinfo.h>
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,40 +40,9 @@
 namespace dos::console {
 namespace {
 
-// Set by the handlers of INT, QUIT, TERM and HUP; the key read and the wait hooks
-// end the program when they see it.
-volatile sig_atomic_t pendingSignal = 0;
-volatile sig_atomic_t resized = 0;
-struct sigaction previousWinch {};
-
-void onEndSignal(int signo) {
-    pendingSignal = signo;
-}
-
-// ncurses keeps its own SIGWINCH handler; this one notes the resize for the
-// key wait and hands the signal on.
-void onWinch(int signo) {
-    resized = 1;
-    if (previousWinch.sa_handler != SIG_DFL && previousWinch.sa_handler != SIG_IGN &&
-        !(previousWinch.sa_flags & SA_SIGINFO))
-        previousWinch.sa_handler(signo);
-}
-
-// A crash must not leave the terminal in curses mode.
-void onFatalSignal(int signo) {
-    endwin();
-    std::signal(signo, SIG_DFL);
-    std::raise(signo);
-}
-
-constexpr std::array kEndSignals = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
-constexpr std::array kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-
-// DOS colour numbers in curses' order (DOS 1 is blue, curses 1 is red).
-constexpr std::array<short, 8> kCursesColor = {
-    COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
-    COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE,
-};
+// terminal_display.h numbers colours as the terminal does; so does curses.
+static_assert(COLOR_BLACK == 0 && COLOR_RED == 1 && COLOR_GREEN == 2 && COLOR_YELLOW == 3 &&
+              COLOR_BLUE == 4 && COLOR_MAGENTA == 5 && COLOR_CYAN == 6 && COLOR_WHITE == 7);
 
 struct CursesKey {
     int code;
@@ -103,44 +78,71 @@ int cursesCodeOf(NamedKey key) {
     return 0;
 }
 
-const cchar_t* lineDrawingOf(LineShape shape) {
-    switch (shape) {
-    case LineShape::Horizontal: return WACS_HLINE;
-    case LineShape::Vertical: return WACS_VLINE;
-    case LineShape::UpperLeft: return WACS_ULCORNER;
-    case LineShape::UpperRight: return WACS_URCORNER;
-    case LineShape::LowerLeft: return WACS_LLCORNER;
-    case LineShape::LowerRight: return WACS_LRCORNER;
-    case LineShape::TeeAtRight: return WACS_RTEE;
-    case LineShape::TeeAtLeft: return WACS_LTEE;
-    case LineShape::TeeAtBottom: return WACS_BTEE;
-    case LineShape::TeeAtTop: return WACS_TTEE;
-    case LineShape::Cross: return WACS_PLUS;
-    case LineShape::Shade: return WACS_CKBOARD;
-    case LineShape::Block: return WACS_BLOCK;
-    case LineShape::ArrowUp: return WACS_UARROW;
-    case LineShape::ArrowDown: return WACS_DARROW;
-    case LineShape::ArrowLeft: return WACS_LARROW;
-    case LineShape::ArrowRight: return WACS_RARROW;
-    case LineShape::Bullet: return WACS_BULLET;
-    case LineShape::Diamond: return WACS_DIAMOND;
-    case LineShape::Degree: return WACS_DEGREE;
-    case LineShape::PlusMinus: return WACS_PLMINUS;
-    case LineShape::LessEqual: return WACS_LEQUAL;
-    case LineShape::GreaterEqual: return WACS_GEQUAL;
-    case LineShape::Pi: return WACS_PI;
-    case LineShape::Sterling: return WACS_STERLING;
-    case LineShape::None: break;
+// Home and End come in several forms depending on the terminal and its mode;
+// make every known form of every key arrive as that key.
+void defineKeys() {
+    for (const EscapeSequence& sequence : escapeSequences()) {
+        const int code = cursesCodeOf(sequence.key);
+        const std::string bytes(sequence.bytes);
+        const int known = key_defined(bytes.c_str());
+        if (known > 0 && namedKeyOf(known) == sequence.key) continue;
+        if (known > 0) define_key(bytes.c_str(), 0);
+        define_key(bytes.c_str(), code);
     }
-    return nullptr;
 }
 
-bool localeIsUtf8() {
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
+// The reads of the key reader, through ncurses on stdscr.
+class CursesInput : public TerminalInput {
+public:
+    Delivery read(Read how) override {
+        wtimeout(stdscr, timeoutOf(how));
+        wint_t value = 0;
+        errno = 0;
+        const int result = wget_wch(stdscr, &value);
+        if (result == OK) return Delivery::typed(static_cast<char32_t>(value));
+        if (result == KEY_CODE_YES) {
+            if (value == KEY_RESIZE) return Delivery::only(Delivery::Kind::Resize);
+            return Delivery::decoded(namedKeyOf(static_cast<int>(value)));
+        }
+        if (how != Read::Blocking) return Delivery::only(Delivery::Kind::Nothing);
+        return Delivery::only(errno == EINTR ? Delivery::Kind::Interrupted : Delivery::Kind::Ended);
+    }
+
+private:
+    static int timeoutOf(Read how) {
+        switch (how) {
+        case Read::Waiting:
+        case Read::AfterEsc: return 0;
+        case Read::RestOfSequence: return get_escdelay();
+        case Read::Blocking: break;
+        }
+        return -1;
+    }
+};
+
+// Drops padding ("$<5>") from a terminfo string, which only slow terminals need.
+std::string withoutPadding(const char* capability) {
+    std::string bytes;
+    for (const char* p = capability; *p; ++p) {
+        if (p[0] == '$' && p[1] == '<') {
+            while (*p && *p != '>') ++p;
+            if (!*p) break;
+            continue;
+        }
+        bytes.push_back(*p);
+    }
+    return bytes;
 }
 
-class TerminalConsole : public Backend, public runtime::KeySource {
+bool capabilityPresent(const char* value) {
+    return value && value != reinterpret_cast<const char*>(-1);
+}
+
+void endCursesMode() {
+    endwin();
+}
+
+class TerminalConsole : public Backend {
 public:
     // Takes over the terminal, or says in `error` why it cannot.
     static std::unique_ptr<TerminalConsole> open(std::string& error);
@@ -149,47 +151,36 @@ public:
     int textMode() override { return mode_; }
     void present(const Screen& screen) override;
     void finish(const Screen& last) override;
-    runtime::KeySource* keys() override { return this; }
-
-    int readKey() override;
-    bool keyWaiting() override;
+    runtime::KeySource* keys() override { return &keys_; }
 
 private:
-    TerminalConsole(std::FILE* tty, SCREEN* screen) : tty_(tty), screen_(screen) {}
+    TerminalConsole(std::FILE* tty, SCREEN* screen)
+        : tty_(tty), screen_(screen), keys_(input_, fileno(tty), [this] { repaint(); }) {}
 
     void setUpTerminal();
     void freeControlKeys();
     void setUpColors();
-    void defineKeys();
-    void installSignalHandlers();
     void release(const std::string& farewell = "");
     std::string clearingWithoutAlternateScreen() const;
     void writeToTerminal(const std::string& bytes);
 
-    void endOnSignal();
     void draw(const FrameDiff& diff, const Screen& screen);
     void putCell(int column, int row, Cell cell);
-    attr_t attributesOf(std::uint8_t attr, short& pair) const;
     void repaint();
-
-    bool readWaitingKey();
-    bool waitForInput();
-    void takeKey(int result, wint_t value);
-    void takeCharacter(wint_t value);
-    void takeEscape();
 
     std::FILE* tty_;
     SCREEN* screen_;
+    CursesInput input_;
+    TerminalKeyReader keys_;
     bool utf8_ = false;
-    bool color_ = false;
-    bool sixteenColors_ = false;
+    TerminalColors colors_ = TerminalColors::None;
     int mode_ = 3;
     bool released_ = false;
     Screen shown_;
     bool painted_ = false;
-    std::deque<int> pending_;
-    std::array<struct sigaction, kEndSignals.size()> previousEnd_{};
-    std::array<struct sigaction, kFatalSignals.size()> previousFatal_{};
+    std::optional<runtime::EndSignalGuard> endSignals_;
+    std::optional<CrashGuard> crashGuard_;
+    std::optional<ResizeWatch> resizeWatch_;
 };
 
 std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {
@@ -225,7 +216,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {
 
 void TerminalConsole::setUpTerminal() {
     set_term(screen_);
-    utf8_ = localeIsUtf8();
+    utf8_ = runtime::localeIsUtf8();
     cbreak();  // keeps Ctrl-C as an interrupt
     noecho();
     nonl();    // Enter reads as 13, Ctrl-J as 10
@@ -237,11 +228,11 @@ void TerminalConsole::setUpTerminal() {
     if (!std::getenv("ESCDELAY")) set_escdelay(25);
     setUpColors();
     defineKeys();
-    installSignalHandlers();
+    endSignals_.emplace();
+    crashGuard_.emplace(endCursesMode);
+    resizeWatch_.emplace();
     freeControlKeys();
-    if (COLS < Screen::kWidth) mode_ = 1;
-    else if (LINES < Screen::kHeight) mode_ = 64;
-    else mode_ = color_ ? 3 : 7;
+    mode_ = textModeOf(COLS, LINES, colors_);
 }
 
 // cbreak leaves the terminal's flow control on, which swallows Ctrl-S and
@@ -259,50 +250,12 @@ void TerminalConsole::freeControlKeys() {
     def_prog_mode();
 }
 
-// Pair numbers are background * 8 + foreground (16 foregrounds where the
-// terminal has bright colours); pair 0 is black on black.
 void TerminalConsole::setUpColors() {
     if (!has_colors() || start_color() == ERR) return;
-    if (COLORS < 8 || COLOR_PAIRS < 64) return;
-    color_ = true;
-    sixteenColors_ = COLORS >= 16 && COLOR_PAIRS >= 128;
+    colors_ = terminalColorsOf(COLORS, COLOR_PAIRS);
+    if (colors_ == TerminalColors::None) return;
     assume_default_colors(COLOR_BLACK, COLOR_BLACK);
-    const int foregrounds = sixteenColors_ ? 16 : 8;
-    for (int background = 0; background < 8; ++background) {
-        for (int foreground = 0; foreground < foregrounds; ++foreground) {
-            const int pair = background * foregrounds + foreground;
-            if (pair == 0) continue;
-            const short color = static_cast<short>(kCursesColor[foreground & 7] + (foreground & 8));
-            init_pair(static_cast<short>(pair), color, kCursesColor[background]);
-        }
-    }
-}
-
-// Home and End come in several forms depending on the terminal and its mode;
-// make every known form of every key arrive as that key.
-void TerminalConsole::defineKeys() {
-    for (const EscapeSequence& sequence : escapeSequences()) {
-        const int code = cursesCodeOf(sequence.key);
-        const std::string bytes(sequence.bytes);
-        const int known = key_defined(bytes.c_str());
-        if (known > 0 && namedKeyOf(known) == sequence.key) continue;
-        if (known > 0) define_key(bytes.c_str(), 0);
-        define_key(bytes.c_str(), code);
-    }
-}
-
-void TerminalConsole::installSignalHandlers() {
-    pendingSignal = 0;
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    action.sa_handler = onEndSignal;  // no SA_RESTART: the key wait must wake up
-    for (std::size_t i = 0; i < kEndSignals.size(); ++i)
-        sigaction(kEndSignals[i], &action, &previousEnd_[i]);
-    action.sa_handler = onFatalSignal;
-    for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
-        sigaction(kFatalSignals[i], &action, &previousFatal_[i]);
-    action.sa_handler = onWinch;
-    sigaction(SIGWINCH, &action, &previousWinch);
+    for (const ColorPair& pair : colorPairsFor(colors_)) init_pair(pair.number, pair.foreground, pair.background);
 }
 
 // Gives the terminal back: signal handlers, curses mode, and on a terminal
@@ -310,12 +263,10 @@ void TerminalConsole::installSignalHandlers() {
 void TerminalConsole::release(const std::string& farewell) {
     if (released_) return;
     released_ = true;
-    for (std::size_t i = 0; i < kEndSignals.size(); ++i)
-        sigaction(kEndSignals[i], &previousEnd_[i], nullptr);
-    for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
-        sigaction(kFatalSignals[i], &previousFatal_[i], nullptr);
+    endSignals_.reset();
+    crashGuard_.reset();
     endwin();
-    sigaction(SIGWINCH, &previousWinch, nullptr);
+    resizeWatch_.reset();
     writeToTerminal(clearingWithoutAlternateScreen() + farewell);
     delscreen(screen_);
     std::fclose(tty_);
@@ -326,21 +277,10 @@ void TerminalConsole::release(const std::string& farewell) {
 std::string TerminalConsole::clearingWithoutAlternateScreen() const {
     char enterCa[] = "smcup";
     char clear[] = "clear";
-    const char* alternate = tigetstr(enterCa);
-    if (alternate && alternate != reinterpret_cast<char*>(-1)) return "";
+    if (capabilityPresent(tigetstr(enterCa))) return "";
     const char* clearing = tigetstr(clear);
-    if (!clearing || clearing == reinterpret_cast<char*>(-1)) return "";
-    // Drop padding ("$<5>"), which only slow terminals need.
-    std::string bytes;
-    for (const char* p = clearing; *p; ++p) {
-        if (p[0] == '$' && p[1] == '<') {
-            while (*p && *p != '>') ++p;
-            if (!*p) break;
-            continue;
-        }
-        bytes.push_back(*p);
-    }
-    return bytes;
+    if (!capabilityPresent(clearing)) return "";
+    return withoutPadding(clearing);
 }
 
 void TerminalConsole::writeToTerminal(const std::string& bytes) {
@@ -352,15 +292,8 @@ void TerminalConsole::writeToTerminal(const std::string& bytes) {
     }
 }
 
-void TerminalConsole::endOnSignal() {
-    if (!pendingSignal) return;
-    const int signo = pendingSignal;
-    pendingSignal = 0;
-    dos::exit(128 + signo);
-}
-
 void TerminalConsole::present(const Screen& screen) {
-    endOnSignal();
+    runtime::endOnSignal();
     if (released_) return;
     const FrameDiff diff = painted_ ? diffFrames(shown_, screen) : wholeFrame(screen);
     if (diff.empty()) return;
@@ -381,42 +314,24 @@ void TerminalConsole::draw(const FrameDiff& diff, const Screen& screen) {
     doupdate();
 }
 
-attr_t TerminalConsole::attributesOf(std::uint8_t attr, short& pair) const {
-    const int foreground = foregroundOf(attr);
-    const int background = backgroundOf(attr);
-    attr_t attributes = blinks(attr) ? A_BLINK : A_NORMAL;
-    if (!color_) {
-        pair = 0;
-        if (background > (foreground & 7)) attributes |= A_REVERSE;
-        if (foreground & 8) attributes |= A_BOLD;
-        return attributes;
-    }
-    if (sixteenColors_) {
-        pair = static_cast<short>(background * 16 + foreground);
-    } else {
-        pair = static_cast<short>(background * 8 + (foreground & 7));
-        if (foreground & 8) attributes |= A_BOLD;
-    }
-    return attributes;
-}
-
 void TerminalConsole::putCell(int column, int row, Cell cell) {
     if (row > LINES || column > COLS) return;
-    short pair = 0;
-    attr_t attributes = attributesOf(cell.attr, pair);
+    const CellLook look = cellLookOf(cell.attr, colors_);
+    attr_t attributes = (look.bold ? A_BOLD : A_NORMAL) | (look.reverse ? A_REVERSE : A_NORMAL) |
+                        (look.blink ? A_BLINK : A_NORMAL);
     wchar_t text[CCHARW_MAX + 1] = {};
     if (utf8_) {
         text[0] = static_cast<wchar_t>(glyphOf(cell.byte));
-    } else if (const cchar_t* line = lineDrawingOf(lineShapeOf(cell.byte))) {
+    } else if (const char letter = lineDrawingLetterOf(lineShapeOf(cell.byte))) {
         attr_t lineAttributes = 0;
         short linePair = 0;
-        getcchar(line, text, &lineAttributes, &linePair, nullptr);
+        getcchar(NCURSES_WACS(letter), text, &lineAttributes, &linePair, nullptr);
         attributes |= lineAttributes & A_ALTCHARSET;
     } else {
         text[0] = static_cast<wchar_t>(asciiOf(cell.byte));
     }
     cchar_t shown;
-    setcchar(&shown, text, attributes, pair, nullptr);
+    setcchar(&shown, text, attributes, look.pair, nullptr);
     mvwadd_wch(stdscr, row - 1, column - 1, &shown);
 }
 
@@ -425,130 +340,6 @@ void TerminalConsole::repaint() {
     if (!painted_) return;
     clearok(curscr, TRUE);
     draw(wholeFrame(shown_), shown_);
-}
-
-void TerminalConsole::takeKey(int result, wint_t value) {
-    if (result == KEY_CODE_YES) {
-        if (value == KEY_RESIZE) {
-            repaint();
-            return;
-        }
-        if (const auto key = namedKeyOf(static_cast<int>(value)))
-            for (const int code : dosCodesOf(*key)) pending_.push_back(code);
-        return;
-    }
-    if (value == 0x1B) {
-        takeEscape();
-        return;
-    }
-    takeCharacter(value);
-}
-
-void TerminalConsole::takeCharacter(wint_t value) {
-    for (const int code : dosCodesOfCharacter(static_cast<char32_t>(value))) pending_.push_back(code);
-}
-
-// ncurses hands over the characters of a sequence the terminal type does not
-// define (Alt with a key, a modified arrow) one by one after an Esc: gather
-// them here so they never read as Esc and other keys. ncurses has already
-// waited its escape delay after the Esc, so the first look does not wait;
-// the rest of a sequence begun gets that delay again.
-void TerminalConsole::takeEscape() {
-    std::u32string input(1, U'\x1b');
-    bool ended = false;
-    std::optional<wint_t> keyAfter;  // a key ncurses decoded, taken last
-    while (!input.empty()) {
-        if (input.front() != U'\x1b') {
-            takeCharacter(input.front());
-            input.erase(0, 1);
-            continue;
-        }
-        const EscapeDecoding decoding = decodeEscapeInput(input, ended);
-        if (decoding.complete) {
-            pending_.insert(pending_.end(), decoding.codes.begin(), decoding.codes.end());
-            input.erase(0, decoding.consumed);
-            continue;
-        }
-        wtimeout(stdscr, input.size() == 1 ? 0 : get_escdelay());
-        wint_t value = 0;
-        const int result = wget_wch(stdscr, &value);
-        if (result == OK) {
-            input.push_back(static_cast<char32_t>(value));
-            continue;
-        }
-        ended = true;
-        if (result != KEY_CODE_YES) continue;
-        // Esc right before a key ncurses knows is Alt with that key: no PC key.
-        if (input.size() == 1 && value != KEY_RESIZE) input.clear();
-        else keyAfter = value;
-    }
-    if (keyAfter) takeKey(KEY_CODE_YES, *keyAfter);
-}
-
-// Takes what ncurses has or the terminal has sent, without waiting.
-bool TerminalConsole::readWaitingKey() {
-    wtimeout(stdscr, 0);
-    wint_t value = 0;
-    const int result = wget_wch(stdscr, &value);
-    if (result == ERR) return false;
-    takeKey(result, value);
-    return true;
-}
-
-// Sleeps until the terminal has input, a resize, or an ending signal. The
-// signals are blocked between the check of the flags and the wait, so none
-// is missed.
-bool TerminalConsole::waitForInput() {
-    sigset_t blocked, original;
-    sigemptyset(&blocked);
-    for (const int signo : kEndSignals) sigaddset(&blocked, signo);
-    sigaddset(&blocked, SIGWINCH);
-    sigprocmask(SIG_BLOCK, &blocked, &original);
-    int ready = 0;
-    int error = 0;
-    if (!pendingSignal && !resized) {
-        pollfd input{fileno(tty_), POLLIN, 0};
-        ready = ppoll(&input, 1, nullptr, &original);
-        error = errno;
-    }
-    sigprocmask(SIG_SETMASK, &original, nullptr);
-    // A wait that fails for another reason than a signal will fail again:
-    // let the read report the end of input rather than wait in a loop.
-    return ready > 0 || (ready < 0 && error != EINTR);
-}
-
-int TerminalConsole::readKey() {
-    for (;;) {
-        if (!pending_.empty()) {
-            const int code = pending_.front();
-            pending_.pop_front();
-            return code;
-        }
-        endOnSignal();
-        resized = 0;
-        if (readWaitingKey()) continue;
-        if (!waitForInput()) continue;
-        // Input is there: a blocking read returns at once, or reports that
-        // the terminal has gone.
-        wtimeout(stdscr, -1);
-        wint_t value = 0;
-        errno = 0;
-        const int result = wget_wch(stdscr, &value);
-        if (result != ERR) {
-            takeKey(result, value);
-            continue;
-        }
-        endOnSignal();
-        if (errno == EINTR) continue;
-        dos::exit(0);  // the end of keyboard input
-    }
-}
-
-bool TerminalConsole::keyWaiting() {
-    endOnSignal();
-    while (pending_.empty() && readWaitingKey()) {
-    }
-    return !pending_.empty();
 }
 
 void TerminalConsole::finish(const Screen& last) {

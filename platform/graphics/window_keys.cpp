@@ -1,98 +1,77 @@
 #include "platform/graphics/window_keys.h"
 
-#include "platform/runtime/cp437.h"
+#include <optional>
+#include <span>
+#include <string_view>
 
-#include <cstdint>
+#include "platform/runtime/pc_keys.h"
+#include "platform/runtime/utf8.h"
 
 namespace gfx {
 
 namespace {
 
-// Scan codes of the extended keys; F-keys have their own rows per modifier.
-int cursorScanCode(SDL_Keycode key, Uint16 modifiers) {
-    const bool keypadAsCursor = (modifiers & KMOD_NUM) == 0;
-    switch (key) {
-        case SDLK_HOME: return 71;
-        case SDLK_UP: return 72;
-        case SDLK_PAGEUP: return 73;
-        case SDLK_LEFT: return 75;
-        case SDLK_RIGHT: return 77;
-        case SDLK_END: return 79;
-        case SDLK_DOWN: return 80;
-        case SDLK_PAGEDOWN: return 81;
-        case SDLK_INSERT: return 82;
-        case SDLK_DELETE: return 83;
-        default: break;
-    }
-    if (!keypadAsCursor) return 0;
-    switch (key) {
-        case SDLK_KP_7: return 71;
-        case SDLK_KP_8: return 72;
-        case SDLK_KP_9: return 73;
-        case SDLK_KP_4: return 75;
-        case SDLK_KP_6: return 77;
-        case SDLK_KP_1: return 79;
-        case SDLK_KP_2: return 80;
-        case SDLK_KP_3: return 81;
-        case SDLK_KP_0: return 82;
-        case SDLK_KP_PERIOD: return 83;
-        default: return 0;
-    }
+using dos::NamedKey;
+
+struct KeyName {
+    SDL_Keycode key;
+    NamedKey name;
+};
+constexpr KeyName kNamedKeys[] = {
+    {SDLK_ESCAPE, NamedKey::Esc}, {SDLK_RETURN, NamedKey::Enter}, {SDLK_KP_ENTER, NamedKey::Enter},
+    {SDLK_BACKSPACE, NamedKey::Backspace}, {SDLK_TAB, NamedKey::Tab},
+    {SDLK_F1, NamedKey::F1}, {SDLK_F2, NamedKey::F2}, {SDLK_F3, NamedKey::F3}, {SDLK_F4, NamedKey::F4},
+    {SDLK_F5, NamedKey::F5}, {SDLK_F6, NamedKey::F6}, {SDLK_F7, NamedKey::F7}, {SDLK_F8, NamedKey::F8},
+    {SDLK_F9, NamedKey::F9}, {SDLK_F10, NamedKey::F10}, {SDLK_F11, NamedKey::F11},
+    {SDLK_F12, NamedKey::F12},
+    {SDLK_HOME, NamedKey::Home}, {SDLK_UP, NamedKey::Up}, {SDLK_PAGEUP, NamedKey::PageUp},
+    {SDLK_LEFT, NamedKey::Left}, {SDLK_RIGHT, NamedKey::Right}, {SDLK_END, NamedKey::End},
+    {SDLK_DOWN, NamedKey::Down}, {SDLK_PAGEDOWN, NamedKey::PageDown},
+    {SDLK_INSERT, NamedKey::Insert}, {SDLK_DELETE, NamedKey::Delete},
+};
+// Without Num Lock the keypad is the PC's cursor block; with it the digits
+// arrive as text.
+constexpr KeyName kKeypadAsCursor[] = {
+    {SDLK_KP_7, NamedKey::Home}, {SDLK_KP_8, NamedKey::Up}, {SDLK_KP_9, NamedKey::PageUp},
+    {SDLK_KP_4, NamedKey::Left}, {SDLK_KP_6, NamedKey::Right}, {SDLK_KP_1, NamedKey::End},
+    {SDLK_KP_2, NamedKey::Down}, {SDLK_KP_3, NamedKey::PageDown}, {SDLK_KP_0, NamedKey::Insert},
+    {SDLK_KP_PERIOD, NamedKey::Delete},
+};
+
+std::optional<NamedKey> find(std::span<const KeyName> table, SDL_Keycode key) {
+    for (const KeyName& entry : table)
+        if (entry.key == key) return entry.name;
+    return std::nullopt;
 }
 
-int functionScanCode(SDL_Keycode key, Uint16 modifiers) {
-    const bool shift = modifiers & KMOD_SHIFT, ctrl = modifiers & KMOD_CTRL,
-               alt = modifiers & KMOD_ALT;
-    if (key >= SDLK_F1 && key <= SDLK_F10) {
-        const int n = static_cast<int>(key - SDLK_F1);
-        if (alt) return 104 + n;
-        if (ctrl) return 94 + n;
-        if (shift) return 84 + n;
-        return 59 + n;
-    }
-    if (key == SDLK_F11 || key == SDLK_F12) {
-        const int n = key == SDLK_F11 ? 0 : 1;
-        if (alt) return 139 + n;
-        if (ctrl) return 137 + n;
-        if (shift) return 135 + n;
-        return 133 + n;
-    }
-    return 0;
+std::optional<NamedKey> namedKeyOf(SDL_Keycode key, Uint16 modifiers) {
+    if (const auto name = find(kNamedKeys, key)) return name;
+    if ((modifiers & KMOD_NUM) == 0) return find(kKeypadAsCursor, key);
+    return std::nullopt;
 }
 
 }  // namespace
 
 std::vector<int> dosCodesForKey(SDL_Keycode key, Uint16 modifiers) {
-    switch (key) {
-        case SDLK_ESCAPE: return {27};
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: return {13};
-        case SDLK_BACKSPACE: return {8};
-        case SDLK_TAB: return {9};
-        default: break;
-    }
-    const bool ctrl = modifiers & KMOD_CTRL, alt = modifiers & KMOD_ALT;
-    if (ctrl && !alt && key >= SDLK_a && key <= SDLK_z) return {static_cast<int>(key - SDLK_a) + 1};
-    if (const int scan = functionScanCode(key, modifiers)) return {0, scan};
-    if (const int scan = cursorScanCode(key, modifiers)) return {0, scan};
+    const dos::Modifiers held{.shift = (modifiers & KMOD_SHIFT) != 0,
+                              .ctrl = (modifiers & KMOD_CTRL) != 0,
+                              .alt = (modifiers & KMOD_ALT) != 0};
+    if (const auto name = namedKeyOf(key, modifiers)) return dos::pcCodes(*name, held);
+    // Ctrl with a letter brings no text; other letters arrive as text input.
+    if (held.ctrl && !held.alt && key >= SDLK_a && key <= SDLK_z)
+        return dos::pcCodes(static_cast<char32_t>(key), held);
     return {};
 }
 
 std::vector<int> dosCodesForText(const char* utf8) {
     std::vector<int> codes;
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
-    while (*p) {
-        std::uint32_t codePoint = *p;
-        int extra = 0;
-        if (codePoint >= 0xF0) { codePoint &= 0x07; extra = 3; }
-        else if (codePoint >= 0xE0) { codePoint &= 0x0F; extra = 2; }
-        else if (codePoint >= 0xC0) { codePoint &= 0x1F; extra = 1; }
-        else if (codePoint >= 0x80) { ++p; continue; }  // stray continuation byte
-        ++p;
-        for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p) codePoint = codePoint << 6 | (*p & 0x3F);
-        if (extra > 0) continue;  // truncated sequence
-        if (codePoint < 0x20 || codePoint == 0x7F) continue;  // control keys come as key events
-        if (const auto byte = dos::byteOf(codePoint)) codes.push_back(*byte);
+    for (std::string_view text(utf8); !text.empty();) {
+        const dos::Utf8Front front = dos::decodeUtf8Front(text);
+        text.remove_prefix(front.length);
+        if (!front.character) continue;  // not UTF-8: dropped
+        const char32_t character = *front.character;
+        if (character < 0x20 || character == 0x7F) continue;  // control keys come as key events
+        for (const int code : dos::pcCodes(character)) codes.push_back(code);
     }
     return codes;
 }

@@ -14,7 +14,8 @@ namespace gfx {
 std::vector<int> dosCodesForKey(SDL_Keycode key, Uint16 modifiers);
 
 // Codes for typed text (UTF-8): ASCII as it is, other characters as their
-// code page 437 byte; characters code page 437 lacks are dropped.
+// code page 437 byte; characters code page 437 lacks, and bytes that are not
+// UTF-8 (overlong forms included), are dropped.
 std::vector<int> dosCodesForText(const char* utf8);
 
 }  // namespace gfx

@@ -44,7 +44,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // Keypad without Num Lock is the cursor block; with it the digit comes as text.
                       KeyCase{SDLK_KP_7, KMOD_NONE, {0, 71}}, KeyCase{SDLK_KP_2, KMOD_NONE, {0, 80}},
                       KeyCase{SDLK_KP_PERIOD, KMOD_NONE, {0, 83}}, KeyCase{SDLK_KP_7, KMOD_NUM, {}},
+                      KeyCase{SDLK_F11, KMOD_RALT, {0, 139}}, KeyCase{SDLK_F12, KMOD_RCTRL, {0, 138}},
+                      KeyCase{SDLK_F12, KMOD_LSHIFT, {0, 136}},
                       KeyCase{SDLK_c, KMOD_LCTRL, {3}}, KeyCase{SDLK_z, KMOD_RCTRL, {26}},
+                      // Cursor keys and Tab keep their codes whatever is held; Ctrl+Alt+letter has none.
+                      KeyCase{SDLK_HOME, KMOD_LCTRL, {0, 71}}, KeyCase{SDLK_TAB, KMOD_LSHIFT, {9}},
+                      KeyCase{SDLK_a, static_cast<Uint16>(KMOD_LCTRL | KMOD_LALT), {}},
                       // Characters arrive as text input, not as key presses.
                       KeyCase{SDLK_a, KMOD_NONE, {}}, KeyCase{SDLK_SPACE, KMOD_NONE, {}},
                       KeyCase{SDLK_LSHIFT, KMOD_LSHIFT, {}}));
@@ -70,7 +75,10 @@ INSTANTIATE_TEST_SUITE_P(Text, WindowText,
                                            TextCase{"\xC3\x9F", {0xE1}},           // sharp s
                                            TextCase{"\xE2\x82\xAC", {}},           // euro: no byte
                                            TextCase{"\xF0\x9F\x98\x80x", {120}},  // emoji dropped
-                                           TextCase{"\x80\xC3", {}}));             // broken UTF-8
+                                           TextCase{"\x80\xC3", {}},             // broken UTF-8
+                                           // Overlong forms of 'A' and '/', then a real 'A'.
+                                           TextCase{"\xC1\x81\xE0\x80\xAF" "A", {65}},
+                                           TextCase{"\xED\xA0\x80", {}}));       // a surrogate
 
 }  // namespace
 }  // namespace gfx

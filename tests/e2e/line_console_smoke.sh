@@ -1,7 +1,7 @@
 #!/bin/sh
 # The line console on a real terminal (tmux): one key without Enter, escape
-# sequences decoded, the terminal's modes restored after the read and after
-# Ctrl-C; from a pipe or /dev/null, bytes and then Esc at once.
+# sequences and Alt keys decoded, the terminal's modes restored after the
+# read and after Ctrl-C; from a pipe or /dev/null, bytes and then Esc at once.
 # Usage: line_console_smoke.sh PATH-TO-line_probe
 set -u
 probe=$1
@@ -37,6 +37,12 @@ start
 tm send-keys -t line Escape
 wait_for "$work/status"
 tm capture-pane -p -t line | grep -qx "key 27" || fail "Esc alone"
+
+# Alt-x arrives as Esc x: Alt with x, as in the terminal console.
+start
+tm send-keys -t line M-x
+wait_for "$work/status"
+tm capture-pane -p -t line | grep -qx "key 0 45" || fail "Alt-x as 0 45"
 
 start
 tm send-keys -t line C-c

@@ -2,8 +2,9 @@
 """The title program against hostile surroundings: standard input closed, a
 directory or empty, in the off-screen mode and on the failure path (whose
 key wait must end at the end of input, never block or spin); the failure
-path in a real terminal, answered by one key without Enter; and its window
-closed by the window manager while the scene animates.
+path in a real terminal, answered by one key without Enter or ended by
+Ctrl-\\ with the terminal restored; and its window closed by the window
+manager while the scene animates.
 
 Usage: title_faults.py <title binary> <scenario>
 Exit status 0 on success, 1 on failure, 77 when tmux, Xvfb or libX11 is
@@ -75,31 +76,35 @@ def failure_input(redirect):
     return scenario
 
 
-def failure_in_terminal(title, workdir):
-    """The failure path in a real terminal: one key without Enter ends the
-    wait, status 1, and the terminal's modes are as before."""
-    if shutil.which("tmux") is None:
-        raise Skipped("tmux is not installed")
-    tmux = Tmux(workdir)
-    tmux.env.pop("DISPLAY", None)
-    try:
-        tmux.start(workdir)
-        tmux.wait_for("the shell prompt", lambda rows: rows[0].startswith("$"))
-        tmux.send("clear; QUOREL_ADAPTER=none '%s'; echo \"title ended: $?\"" % title, "Enter")
-        tmux.wait_for("the failure message", lambda rows: any(r.startswith("-- Press any key --") for r in rows))
-        rows = tmux.rows()
-        check(any(r.startswith("Graphics error: Graphics hardware not detected") for r in rows),
-              "the error line", rows)
-        tmux.send("k")
-        rows = tmux.wait_for("the shell again", lambda rows: any("title ended:" in r for r in rows))
-        check(any("title ended: 1" in r for r in rows), "status 1", rows)
-        tmux.send("clear; stty -a | tr ' ;' '\\n\\n' | grep -x -e echo -e icanon | sort | tr '\\n' ' ';"
-                  " echo '<modes'", "Enter")
-        rows = tmux.wait_for("stty", lambda rows: any(r.endswith("<modes") for r in rows))
-        modes = next(r for r in rows if r.endswith("<modes"))
-        check(modes.split() == ["echo", "icanon", "<modes"], "echo and line mode back: " + modes, rows)
-    finally:
-        tmux.kill()
+def answered_in_terminal(keys, status):
+    """The failure path in a real terminal, under sh: at "-- Press any key --"
+    the keys are typed; the program ends with the status and the terminal's
+    modes are as before."""
+    def scenario(title, workdir):
+        if shutil.which("tmux") is None:
+            raise Skipped("tmux is not installed")
+        tmux = Tmux(workdir)
+        tmux.env.pop("DISPLAY", None)
+        try:
+            tmux.start(workdir)
+            tmux.wait_for("the shell prompt", lambda rows: rows[0].startswith("$"))
+            tmux.send("clear; QUOREL_ADAPTER=none '%s'; echo \"title ended: $?\"" % title, "Enter")
+            tmux.wait_for("the failure message",
+                          lambda rows: any(r.startswith("-- Press any key --") for r in rows))
+            rows = tmux.rows()
+            check(any(r.startswith("Graphics error: Graphics hardware not detected") for r in rows),
+                  "the error line", rows)
+            tmux.send(keys)
+            rows = tmux.wait_for("the shell again", lambda rows: any("title ended:" in r for r in rows))
+            check(any("title ended: %d" % status in r for r in rows), "status %d" % status, rows)
+            tmux.send("clear; stty -a | tr ' ;' '\\n\\n' | grep -x -e echo -e icanon | sort | tr '\\n' ' ';"
+                      " echo '<modes'", "Enter")
+            rows = tmux.wait_for("stty", lambda rows: any(r.endswith("<modes") for r in rows))
+            modes = next(r for r in rows if r.endswith("<modes"))
+            check(modes.split() == ["echo", "icanon", "<modes"], "echo and line mode back: " + modes, rows)
+        finally:
+            tmux.kill()
+    return scenario
 
 
 class XClientMessageEvent(ctypes.Structure):
@@ -177,7 +182,10 @@ SCENARIOS = {
     "failure_stdin_closed": failure_input("<&-"),
     "failure_stdin_directory": failure_input("<."),
     "failure_stdin_empty": failure_input("</dev/null"),
-    "failure_in_terminal": failure_in_terminal,
+    # One key without Enter ends the wait with status 1.
+    "failure_in_terminal": answered_in_terminal("k", 1),
+    # Ctrl-\ (SIGQUIT) ends it as a signal does, with the terminal restored.
+    "failure_ctrl_backslash_in_terminal": answered_in_terminal("C-\\", 128 + 3),
     "window_closed_by_window_manager": window_closed_by_window_manager,
 }
 

@@ -1,0 +1,66 @@
+#include "platform/console/terminal_display.h"
+
+#include <array>
+
+#include "platform/console/screen.h"
+
+namespace dos::console {
+namespace {
+
+// DOS colour numbers in the terminal's order: black, red, green, yellow,
+// blue, magenta, cyan, white.
+constexpr std::array<short, 8> kTerminalColorOfDos = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int foregroundsOf(TerminalColors colors) {
+    return colors == TerminalColors::Sixteen ? 16 : 8;
+}
+
+}  // namespace
+
+TerminalColors terminalColorsOf(int colors, int pairs) {
+    if (colors < 8 || pairs < 64) return TerminalColors::None;
+    if (colors >= 16 && pairs >= 128) return TerminalColors::Sixteen;
+    return TerminalColors::Eight;
+}
+
+int textModeOf(int columns, int lines, TerminalColors colors) {
+    if (columns < Screen::kWidth) return 1;
+    if (lines < Screen::kHeight) return 64;
+    return colors == TerminalColors::None ? 7 : 3;
+}
+
+std::vector<ColorPair> colorPairsFor(TerminalColors colors) {
+    std::vector<ColorPair> pairs;
+    if (colors == TerminalColors::None) return pairs;
+    const int foregrounds = foregroundsOf(colors);
+    for (int background = 0; background < 8; ++background) {
+        for (int foreground = 0; foreground < foregrounds; ++foreground) {
+            const int pair = background * foregrounds + foreground;
+            if (pair == 0) continue;
+            const int color = kTerminalColorOfDos[foreground & 7] + (foreground & 8);
+            pairs.push_back({static_cast<short>(pair), static_cast<short>(color), kTerminalColorOfDos[background]});
+        }
+    }
+    return pairs;
+}
+
+CellLook cellLookOf(std::uint8_t attr, TerminalColors colors) {
+    const int foreground = foregroundOf(attr);
+    const int background = backgroundOf(attr);
+    CellLook look;
+    look.blink = blinks(attr);
+    if (colors == TerminalColors::None) {
+        look.reverse = background > (foreground & 7);
+        look.bold = (foreground & 8) != 0;
+        return look;
+    }
+    if (colors == TerminalColors::Sixteen) {
+        look.pair = static_cast<short>(background * 16 + foreground);
+    } else {
+        look.pair = static_cast<short>(background * 8 + (foreground & 7));
+        look.bold = (foreground & 8) != 0;
+    }
+    return look;
+}
+
+}  // namespace dos::console

@@ -1,0 +1,147 @@
+#include "platform/console/terminal_key_reader.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <deque>
+
+#include "platform/runtime/end_signals.h"
+#include "platform/runtime/runtime.h"
+#include "platform/runtime/test_session.h"
+
+namespace dos::console {
+namespace {
+
+using Kind = Delivery::Kind;
+using Codes = std::vector<int>;
+
+const auto typed = Delivery::typed;
+const Delivery kNothing = Delivery::only(Kind::Nothing);
+const Delivery kResize = Delivery::only(Kind::Resize);
+const Delivery kInterrupted = Delivery::only(Kind::Interrupted);
+const Delivery kEsc = typed(0x1B);
+
+// A terminal that delivers a script, one delivery a read, and notes how
+// each read was to wait. Past the script nothing comes, and a blocking read
+// finds the terminal gone.
+class ScriptedTerminal : public TerminalInput {
+public:
+    Delivery read(Read how) override {
+        reads.push_back(how);
+        if (script.empty()) return Delivery::only(how == Read::Blocking ? Kind::Ended : Kind::Nothing);
+        const Delivery next = script.front();
+        script.pop_front();
+        if (next.kind == Kind::Interrupted && signalOnInterrupt != 0) raise(signalOnInterrupt);
+        return next;
+    }
+    std::deque<Delivery> script;
+    std::vector<Read> reads;
+    int signalOnInterrupt = SIGTERM;
+};
+
+// The reader sleeps until its terminal has input: this one always has.
+struct TerminalWithInput {
+    TerminalWithInput() {
+        if (pipe(fds) == 0 && write(fds[1], "x", 1) == 1) return;
+        ADD_FAILURE() << "no pipe";
+    }
+    ~TerminalWithInput() {
+        close(fds[0]);
+        close(fds[1]);
+    }
+    int fds[2] = {-1, -1};
+};
+
+class TerminalKeyReaderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        runtime::startTestSession();
+        current = &reader_;
+    }
+    void TearDown() override { runtime::stopTestSession(); }
+    void deliver(std::initializer_list<Delivery> deliveries) {
+        terminal_.script.insert(terminal_.script.end(), deliveries);
+    }
+    // Reads `count` codes in a program, as getch would; the status the
+    // program ended with.
+    int readCodes(int count) {
+        static int wanted = 0;
+        wanted = count;
+        codesRead.clear();
+        return runtime::runProgram([] {
+            for (int i = 0; i < wanted; ++i) codesRead.push_back(current->readKey());
+        });
+    }
+
+    TerminalWithInput tty_;
+    ScriptedTerminal terminal_;
+    int repaints_ = 0;
+    TerminalKeyReader reader_{terminal_, tty_.fds[0], [this] { ++repaints_; }};
+    static inline TerminalKeyReader* current = nullptr;
+    static inline Codes codesRead;
+};
+
+TEST_F(TerminalKeyReaderTest, KeysComeOneCodeAtATimeAndTheEndOfInputEndsWithStatus0) {
+    deliver({kNothing, typed(U'a'), Delivery::decoded(NamedKey::F3), typed(U'é')});
+    EXPECT_EQ(readCodes(5), 0);
+    EXPECT_EQ(codesRead, (Codes{'a', 0, 61, 0x82}));
+    // Between keys it looks, sleeps until input comes, then reads it.
+    EXPECT_EQ(terminal_.reads, (std::vector<Read>{Read::Waiting, Read::Blocking, Read::Waiting, Read::Waiting,
+                                                  Read::Waiting, Read::Blocking}));
+}
+
+TEST_F(TerminalKeyReaderTest, EscapeSequencesAreReadWhole) {
+    deliver({kNothing, kEsc, typed(U'['), typed(U'B'), typed(U'q'), kEsc, kNothing, kEsc, typed(U'x')});
+    EXPECT_EQ(readCodes(6), 0);
+    EXPECT_EQ(codesRead, (Codes{0, 80, 'q', 27, 0, 45}));
+    EXPECT_EQ(terminal_.reads,
+              (std::vector<Read>{Read::Waiting, Read::Blocking, Read::AfterEsc, Read::RestOfSequence, Read::Waiting,
+                                 Read::Waiting, Read::AfterEsc, Read::Waiting, Read::AfterEsc}));
+}
+
+TEST_F(TerminalKeyReaderTest, AResizeRepaintsAndTheReadGoesOn) {
+    deliver({kResize, kNothing, kResize, typed(U'k')});
+    EXPECT_EQ(readCodes(1), 0);
+    EXPECT_EQ(codesRead, Codes{'k'});
+    EXPECT_EQ(repaints_, 2);
+}
+
+TEST_F(TerminalKeyReaderTest, AnInterruptionWithoutAnEndingSignalIsNotTheEnd) {
+    terminal_.signalOnInterrupt = 0;
+    deliver({kNothing, kInterrupted, typed(U'z')});
+    EXPECT_EQ(readCodes(1), 0);
+    EXPECT_EQ(codesRead, Codes{'z'});
+}
+
+TEST_F(TerminalKeyReaderTest, AnEndingSignalEndsTheProgramWithItsStatus) {
+    runtime::EndSignalGuard guard;
+    terminal_.signalOnInterrupt = SIGHUP;
+    deliver({kNothing, kInterrupted, typed(U'z')});
+    EXPECT_EQ(readCodes(1), 129);
+    EXPECT_TRUE(codesRead.empty());
+    // One that came before the read: looked at before anything is read.
+    terminal_.reads.clear();
+    raise(SIGQUIT);
+    EXPECT_EQ(readCodes(1), 131);
+    EXPECT_TRUE(terminal_.reads.empty());
+    EXPECT_EQ(terminal_.script.size(), 1u);
+}
+
+TEST_F(TerminalKeyReaderTest, KeyWaitingNeverBlocks) {
+    deliver({kNothing});
+    EXPECT_FALSE(reader_.keyWaiting());
+    deliver({kResize, typed(U'k')});
+    EXPECT_TRUE(reader_.keyWaiting());
+    EXPECT_EQ(repaints_, 1);
+    EXPECT_TRUE(reader_.keyWaiting());
+    EXPECT_EQ(reader_.readKey(), 'k');
+    deliver({kEsc, kNothing});
+    EXPECT_TRUE(reader_.keyWaiting());
+    EXPECT_EQ(reader_.readKey(), 27);
+    EXPECT_EQ(terminal_.reads,
+              (std::vector<Read>{Read::Waiting, Read::Waiting, Read::Waiting, Read::Waiting, Read::AfterEsc}));
+}
+
+}  // namespace
+}  // namespace dos::console

@@ -1,0 +1,105 @@
+#include "platform/runtime/pc_keys.h"
+
+#include <string_view>
+
+#include "platform/runtime/cp437.h"
+
+namespace dos {
+namespace {
+
+using enum NamedKey;
+
+// The scan code of F1 (F10 follows at +9) and of F11 (F12 at +1) in each
+// row of the function keys.
+struct FunctionRow {
+    int f1;
+    int f11;
+};
+constexpr FunctionRow kPlainRow{59, 133};
+constexpr FunctionRow kShiftRow{84, 135};
+constexpr FunctionRow kCtrlRow{94, 137};
+constexpr FunctionRow kAltRow{104, 139};
+
+const FunctionRow& functionRowOf(Modifiers held) {
+    if (held.alt) return kAltRow;
+    if (held.ctrl) return kCtrlRow;
+    if (held.shift) return kShiftRow;
+    return kPlainRow;
+}
+
+struct KeyCodes {
+    NamedKey key;
+    int plain;  // the plain code, or 0 for a key that gives 0 and a scan code
+    int scanCode;
+};
+constexpr KeyCodes kOtherKeys[] = {
+    {Home, 0, 71}, {Up, 0, 72}, {PageUp, 0, 73}, {Left, 0, 75}, {Right, 0, 77},
+    {End, 0, 79}, {Down, 0, 80}, {PageDown, 0, 81}, {Insert, 0, 82}, {Delete, 0, 83},
+    {BackTab, 0, 15}, {Backspace, 8, 0}, {Enter, 13, 0}, {Esc, 27, 0}, {Tab, 9, 0},
+};
+
+// The PC's three rows of letter keys, each with the scan code of its first.
+struct LetterRow {
+    std::string_view letters;
+    int firstScanCode;
+};
+constexpr LetterRow kLetterRows[] = {{"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}};
+
+char32_t lowerCase(char32_t character) {
+    return character >= 'A' && character <= 'Z' ? character + ('a' - 'A') : character;
+}
+
+bool isLetter(char32_t character) {
+    const char32_t lower = lowerCase(character);
+    return lower >= 'a' && lower <= 'z';
+}
+
+std::vector<int> altCodes(char32_t character) {
+    if (isLetter(character)) {
+        const char letter = static_cast<char>(lowerCase(character));
+        for (const LetterRow& row : kLetterRows) {
+            const std::size_t at = row.letters.find(letter);
+            if (at != std::string_view::npos) return {0, row.firstScanCode + static_cast<int>(at)};
+        }
+    }
+    if (character >= '1' && character <= '9') return {0, 120 + static_cast<int>(character - '1')};
+    if (character == '0') return {0, 129};
+    if (character == '-') return {0, 130};
+    if (character == '=') return {0, 131};
+    return {};
+}
+
+std::vector<int> ctrlCodes(char32_t character) {
+    if (!isLetter(character)) return {};
+    return {static_cast<int>(lowerCase(character) - 'a') + 1};
+}
+
+std::vector<int> typedCodes(char32_t character) {
+    if (character == 0) return {0, 3};
+    if (character == 0x7F) return {8};
+    const auto byte = byteOf(character);
+    if (!byte) return {};
+    return {*byte};
+}
+
+}  // namespace
+
+std::vector<int> pcCodes(NamedKey key, Modifiers held) {
+    if (key >= F1 && key <= F10)
+        return {0, functionRowOf(held).f1 + static_cast<int>(key) - static_cast<int>(F1)};
+    if (key == F11 || key == F12) return {0, functionRowOf(held).f11 + (key == F12 ? 1 : 0)};
+    for (const KeyCodes& entry : kOtherKeys) {
+        if (entry.key != key) continue;
+        if (entry.plain != 0) return {entry.plain};
+        return {0, entry.scanCode};
+    }
+    return {};
+}
+
+std::vector<int> pcCodes(char32_t character, Modifiers held) {
+    if (held.alt) return altCodes(character);
+    if (held.ctrl) return ctrlCodes(character);
+    return typedCodes(character);
+}
+
+}  // namespace dos
