@@ -21,8 +21,8 @@ const dos::runtime::ProgramInfo kReader{
 int main(int argc, char** argv) {
     if (const auto status = dos::runtime::answerCommandLine(argc, argv, kReader)) return *status;
     dos::runtime::Session session(dos::runtime::SessionSetup::fromEnvironment());
-    // Without a terminal there is nothing to show the book on; the console
-    // has said why.
-    if (!dos::useTerminalConsole()) return 1;
+    // Without a terminal or a window there is nothing to show the book on;
+    // the console has said why.
+    if (!dos::useScreenConsole()) return 1;
     return dos::runtime::runProgram(reader::readerMain);
 }

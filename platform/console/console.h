@@ -48,6 +48,13 @@ void setcursortype(CursorType type);
 // so a redirected standard input is never read). Returns false, after saying
 // why on standard error, when there is no usable terminal.
 bool useTerminalConsole();
+// The full-screen console the settings choose (QUOREL_CONSOLE): the
+// terminal console, or the window console, which shows the screen as the
+// PC's VGA text mode did in a window of its own. Without the setting: the
+// terminal when there is a controlling terminal, else the window when a
+// display can be reached. Returns false, after saying why on standard
+// error, when neither can be used.
+bool useScreenConsole();
 // The line console for programs that write to standard output: clrscr clears
 // the terminal, output goes to standard output as it is written, and getch
 // reads one key from standard input without waiting for Enter. At the end of

@@ -1,6 +1,6 @@
 // Bitmap fonts of the Linux console (PSF1 and PSF2, plain or gzip), read to
-// draw the text screen as a picture. Only tools read them; the programs never
-// do.
+// draw the text screen as the PC showed it: in the reader's window and in
+// the README's picture.
 #pragma once
 
 #include <array>
@@ -11,6 +11,11 @@
 #include <vector>
 
 namespace dos::console {
+
+// The Linux console's VGA font (Debian's console-data package): the PC's own
+// 8x16 character set.
+inline constexpr const char* kVgaConsoleFont = "/usr/share/consolefonts/default8x16.psf.gz";
+inline constexpr const char* kVgaConsoleFontPackage = "console-data";
 
 struct PsfFont {
     int width = 0;        // pixels

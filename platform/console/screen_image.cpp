@@ -38,6 +38,14 @@ BlinkPhase blinkPhaseAt(std::int64_t ms) {
     return {(frame / kTextBlinkFrames) % 2 == 0, (frame / kCursorBlinkFrames) % 2 == 0};
 }
 
+std::int64_t nextBlinkChangeMs(std::int64_t ms) {
+    // Both blinks change on a multiple of the cursor's 16 frames.
+    const std::int64_t frame = ms * kVgaFramesPerSecond / 1000;
+    const std::int64_t next = (frame / kCursorBlinkFrames + 1) * kCursorBlinkFrames;
+    // The first whole millisecond that falls in that frame.
+    return (next * 1000 + kVgaFramesPerSecond - 1) / kVgaFramesPerSecond;
+}
+
 bool anythingBlinks(const Screen& screen) {
     if (screen.cursorShape == NORMALCURSOR) return true;
     for (const Cell& cell : screen.cells)

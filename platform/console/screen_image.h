@@ -37,6 +37,8 @@ inline constexpr int kTextBlinkFrames = 32;
 inline constexpr int kCursorBlinkFrames = 16;
 // The phase `ms` after the window began to show the screen.
 BlinkPhase blinkPhaseAt(std::int64_t ms);
+// The first moment after `ms` at which either blink changes.
+std::int64_t nextBlinkChangeMs(std::int64_t ms);
 // Whether anything on the screen blinks: a cell with the blink bit or the
 // normal cursor.
 bool anythingBlinks(const Screen& screen);

@@ -120,6 +120,11 @@ TEST(ScreenImage, BlinkPhasesAtTheVgaRates) {
         EXPECT_EQ(phase.textShown, c.text) << c.ms << " ms";
         EXPECT_EQ(phase.cursorShown, c.cursor) << c.ms << " ms";
     }
+    // The window wakes for the next change only: 229 ms, 458 ms, 686 ms.
+    EXPECT_EQ(nextBlinkChangeMs(0), 229);
+    EXPECT_EQ(nextBlinkChangeMs(228), 229);
+    EXPECT_EQ(nextBlinkChangeMs(229), 458);
+    EXPECT_EQ(nextBlinkChangeMs(500), 686);
 }
 
 TEST(ScreenImage, OnlyABlinkingCellOrTheNormalCursorNeedsTheBlinkTimer) {

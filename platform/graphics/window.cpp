@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/graphics/window_keys.h"
+#include "platform/window/window_keys.h"
 
 namespace gfx {
 
@@ -106,11 +106,11 @@ private:
                     frameDue_ = true;
                 break;
             case SDL_KEYDOWN:
-                for (int code : dosCodesForKey(event.key.keysym.sym, event.key.keysym.mod))
+                for (int code : dos::frame::dosCodesForKey(event.key.keysym.sym, event.key.keysym.mod))
                     keys_.push_back(code);
                 break;
             case SDL_TEXTINPUT:
-                for (int code : dosCodesForText(event.text.text)) keys_.push_back(code);
+                for (int code : dos::frame::dosCodesForText(event.text.text)) keys_.push_back(code);
                 break;
             default: break;
         }

@@ -54,6 +54,7 @@ Settings Settings::fromEnvironment() {
     settings.adapter = environment("QUOREL_ADAPTER");
     settings.outputPath = environment("QUOREL_OUTPUT");
     settings.offscreen = !settings.outputPath.empty();
+    settings.console = environment("QUOREL_CONSOLE");
     settings.sourceDateEpoch = secondsIn(environment("SOURCE_DATE_EPOCH"));
     return settings;
 }

@@ -34,6 +34,7 @@ struct Settings {
     std::string adapter;     // QUOREL_ADAPTER: the adapter detection finds ("" to detect)
     std::string outputPath;  // QUOREL_OUTPUT: the picture an off-screen run writes
     bool offscreen = false;  // graphics draw off-screen (QUOREL_OUTPUT set)
+    std::string console;     // QUOREL_CONSOLE: "terminal", "window", or "" to choose
     // SOURCE_DATE_EPOCH: the time of day, in seconds since the epoch, that
     // the clock starts from, so that runs seeded by the time repeat.
     std::optional<std::int64_t> sourceDateEpoch;

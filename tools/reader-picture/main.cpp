@@ -24,9 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The Linux console's VGA font (Debian's console-data).
-const char kDefaultFont[] = "/usr/share/consolefonts/default8x16.psf.gz";
-
 // The first page as the reader opens the book: the title bar, the book's
 // own title box and first chapter, the key bar. The end of the keys ends the
 // run with that page on the screen.
@@ -79,7 +76,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    const auto font = dos::console::loadPsfFont(argc == 4 ? argv[3] : kDefaultFont, &error);
+    const auto font = dos::console::loadPsfFont(argc == 4 ? argv[3] : dos::console::kVgaConsoleFont, &error);
     if (!font) {
         std::fprintf(stderr, "reader-picture: %s%s\n", error.c_str(),
                      argc == 4 ? "" : " (scripts/install-deps pictures installs it)");

@@ -1,4 +1,4 @@
-#include "platform/graphics/window_keys.h"
+#include "platform/window/window_keys.h"
 
 #include <optional>
 #include <span>
@@ -7,7 +7,7 @@
 #include "platform/runtime/pc_keys.h"
 #include "platform/runtime/utf8.h"
 
-namespace gfx {
+namespace dos::frame {
 
 namespace {
 
@@ -76,4 +76,4 @@ std::vector<int> dosCodesForText(const char* utf8) {
     return codes;
 }
 
-}  // namespace gfx
+}  // namespace dos::frame

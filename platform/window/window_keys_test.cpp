@@ -1,4 +1,4 @@
-#include "platform/graphics/window_keys.h"
+#include "platform/window/window_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace gfx {
+namespace dos::frame {
 namespace {
 
 struct KeyCase {
@@ -81,4 +81,4 @@ INSTANTIATE_TEST_SUITE_P(Text, WindowText,
                                            TextCase{"\xED\xA0\x80", {}}));       // a surrogate
 
 }  // namespace
-}  // namespace gfx
+}  // namespace dos::frame

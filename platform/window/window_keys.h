@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace gfx {
+namespace dos::frame {
 
 // Codes for a key press that brings no text of its own (Esc, Enter,
 // Backspace, Tab, Ctrl+letter, function and cursor keys); empty for keys
@@ -18,4 +18,4 @@ std::vector<int> dosCodesForKey(SDL_Keycode key, Uint16 modifiers);
 // UTF-8 (overlong forms included), are dropped.
 std::vector<int> dosCodesForText(const char* utf8);
 
-}  // namespace gfx
+}  // namespace dos::frame

@@ -1,0 +1,275 @@
+// The window module: frame windows on SDL2. Built as quorel-window.so and
+// opened at run time (window_module.cpp), so SDL and the display libraries
+// it brings are loaded only by a program that shows a window.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/window/frame_window.h"
+#include "platform/window/window_keys.h"
+#include "platform/window/window_module.h"
+
+namespace dos::frame {
+namespace {
+
+void setError(char* error, std::size_t size, const std::string& text) {
+    if (size == 0) return;
+    const std::size_t length = std::min(text.size(), size - 1);
+    std::memcpy(error, text.data(), length);
+    error[length] = '\0';
+}
+
+// The drivers that can show a window here: X11 where DISPLAY names a
+// display, Wayland where WAYLAND_DISPLAY or XDG_RUNTIME_DIR is set (without
+// either the Wayland client library only complains on standard error).
+// Left to itself SDL would also try its console (KMSDRM) driver, and the
+// off-screen and dummy drivers when asked to through the environment.
+std::vector<const char*> displayDrivers() {
+    std::vector<const char*> drivers;
+    if (std::getenv("DISPLAY")) drivers.push_back("x11");
+    if (std::getenv("WAYLAND_DISPLAY") || std::getenv("XDG_RUNTIME_DIR")) drivers.push_back("wayland");
+    return drivers;
+}
+
+bool startVideo(std::string* error) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    const std::vector<const char*> drivers = displayDrivers();
+    if (drivers.empty()) {
+        *error = "no display: DISPLAY and WAYLAND_DISPLAY are not set";
+        return false;
+    }
+    std::string reasons;
+    for (const char* driver : drivers) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+        // A display that has just seen a client go can refuse the next
+        // connection for a moment: try again briefly before giving up.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+            SDL_Delay(20);
+        }
+        reasons += std::string(reasons.empty() ? "" : "; ") + driver + ": " + SDL_GetError();
+    }
+    *error = reasons;
+    SDL_Quit();
+    return false;
+}
+
+void stopVideo() {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();  // also gives back the signal handlers SDL installed
+}
+
+// Mesa's software rasterisers, which run a thread per core for what SDL's
+// own software renderer does on one.
+bool isSoftwareGl() {
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+    if (!name) return false;
+    const std::string_view renderer(name);
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (renderer.find(software) != std::string_view::npos) return true;
+    return false;
+}
+
+// The accelerated renderer where there is a GPU; SDL's software renderer
+// where the accelerated one would itself be a software rasteriser.
+SDL_Renderer* createRenderer(SDL_Window* window) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    SDL_RendererInfo info{};
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
+        std::string_view(info.name).starts_with("opengl") && isSoftwareGl()) {
+        SDL_DestroyRenderer(renderer);
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    return renderer;
+}
+
+int refreshInterval() {
+    SDL_DisplayMode display;
+    if (SDL_GetCurrentDisplayMode(0, &display) == 0 && display.refresh_rate > 0)
+        return std::max(1, 1000 / display.refresh_rate);
+    return 1000 / 60;
+}
+
+class SdlWindow : public FrameWindow {
+public:
+    SdlWindow(Size frame, SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
+        : frame_(frame), window_(window), renderer_(renderer), texture_(texture),
+          refreshMs_(refreshInterval()) {}
+
+    ~SdlWindow() override {
+        if (repeated_) SDL_DestroyTexture(repeated_);
+        SDL_DestroyTexture(texture_);
+        SDL_DestroyRenderer(renderer_);
+        SDL_DestroyWindow(window_);
+        stopVideo();
+    }
+
+    void show(const std::uint32_t* argb) override {
+        SDL_UpdateTexture(texture_, nullptr, argb, frame_.width * 4);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        const Rect box = letterbox(outputSize());
+        const SDL_Rect target{box.x, box.y, box.width, box.height};
+        const Scaling scaling = frameScaling(frame_, {box.width, box.height});
+        if (SDL_Texture* repeated = scaling.smoothed ? repeatedTexture(scaling) : nullptr) {
+            SDL_SetRenderTarget(renderer_, repeated);
+            SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_RenderCopy(renderer_, repeated, nullptr, &target);
+        } else {
+            SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+        }
+        SDL_RenderPresent(renderer_);
+    }
+
+    void takeEvents(int timeoutMs, WindowEvents& events) override {
+        SDL_Event event;
+        const bool first = timeoutMs < 0  ? SDL_WaitEvent(&event) == 1
+                           : timeoutMs > 0 ? SDL_WaitEventTimeout(&event, timeoutMs) == 1
+                                           : SDL_PollEvent(&event) == 1;
+        if (!first) return;
+        do handle(event, events);
+        while (SDL_PollEvent(&event));
+    }
+
+    int refreshIntervalMs() const override { return refreshMs_; }
+
+    Size outputSize() const override {
+        Size output;
+        SDL_GetRendererOutputSize(renderer_, &output.width, &output.height);
+        return output;
+    }
+
+private:
+    void handle(const SDL_Event& event, WindowEvents& events) {
+        switch (event.type) {
+            case SDL_QUIT: events.closed = true; break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) events.closed = true;
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    events.redraw = true;
+                break;
+            case SDL_KEYDOWN: takeKey(event.key.keysym, events); break;
+            case SDL_TEXTINPUT:
+                // Alt (AltGr types characters and stays) and Ctrl combinations
+                // have their key event; the text some systems send with them
+                // is no key of its own.
+                if (!textFollowsModifiedKey_)
+                    for (int code : dosCodesForText(event.text.text)) events.codes.push_back(code);
+                textFollowsModifiedKey_ = false;
+                break;
+            default: break;
+        }
+    }
+
+    void takeKey(const SDL_Keysym& key, WindowEvents& events) {
+        textFollowsModifiedKey_ = (key.mod & (KMOD_LALT | KMOD_CTRL)) != 0;
+        const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
+        if (enter && (key.mod & KMOD_ALT)) {
+            toggleFullScreen();
+            events.redraw = true;
+            return;
+        }
+        for (int code : dosCodesForKey(key.sym, key.mod)) events.codes.push_back(code);
+    }
+
+    void toggleFullScreen() {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    // The render target that holds the frame with its rows and columns
+    // repeated, made again when the picture's size changes; null where the
+    // renderer has no render targets (the frame is then scaled directly).
+    SDL_Texture* repeatedTexture(const Scaling& scaling) {
+        if (repeated_ && repeatedSize_ == Size{scaling.repeatedWidth, scaling.repeatedHeight})
+            return repeated_;
+        if (repeated_) SDL_DestroyTexture(repeated_);
+        repeated_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                      scaling.repeatedWidth, scaling.repeatedHeight);
+        if (repeated_) SDL_SetTextureScaleMode(repeated_, SDL_ScaleModeLinear);
+        repeatedSize_ = {scaling.repeatedWidth, scaling.repeatedHeight};
+        return repeated_;
+    }
+
+    Size frame_;
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    SDL_Texture* texture_;
+    SDL_Texture* repeated_ = nullptr;
+    Size repeatedSize_;
+    int refreshMs_;
+    bool textFollowsModifiedKey_ = false;
+};
+
+Size windowSize(Size frame) {
+    SDL_Rect usable;
+    const int factor = SDL_GetDisplayUsableBounds(0, &usable) == 0
+                           ? fittingFactor(frame, {usable.w, usable.h})
+                           : 1;
+    return pictureSize(frame, factor);
+}
+
+FrameWindow* openWindow(const WindowSpec& spec, std::string* error) {
+    // SDL 2 takes the window's class only from the environment; a class the
+    // user set there wins.
+    for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"})
+        setenv(name, spec.windowClass, 0);
+    if (!startVideo(error)) return nullptr;
+    const Size size = windowSize(spec.frame);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // High-DPI aware: on a scaled desktop the output has more pixels than the
+    // window has points, and the frame is scaled to the pixels.
+    SDL_Window* window =
+        SDL_CreateWindow(spec.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                         size.height, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+    SDL_Renderer* renderer = window ? createRenderer(window) : nullptr;
+    SDL_Texture* texture =
+        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     spec.frame.width, spec.frame.height)
+                 : nullptr;
+    if (!texture) {
+        *error = SDL_GetError();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        stopVideo();
+        return nullptr;
+    }
+    SDL_StartTextInput();
+    return new SdlWindow(spec.frame, window, renderer, texture);
+}
+
+}  // namespace
+}  // namespace dos::frame
+
+// The module's entry points (window_module.h names them).
+extern "C" {
+
+__attribute__((visibility("default"))) bool quorel_display_reachable(char* error, std::size_t size) {
+    std::string reason;
+    // Detection leaves the video system started, so the window that follows
+    // uses the same connection instead of opening a second one at once.
+    if (dos::frame::startVideo(&reason)) return true;
+    dos::frame::setError(error, size, reason);
+    return false;
+}
+
+__attribute__((visibility("default"))) dos::frame::FrameWindow* quorel_open_frame_window(
+    const dos::frame::WindowSpec* spec, char* error, std::size_t size) {
+    std::string reason;
+    dos::frame::FrameWindow* window = dos::frame::openWindow(*spec, &reason);
+    if (!window) dos::frame::setError(error, size, reason);
+    return window;
+}
+
+}

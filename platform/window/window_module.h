@@ -1,0 +1,27 @@
+// Opens frame windows through the window module (quorel-window.so), loaded
+// at run time on first use from the program's library directory.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "platform/window/frame_window.h"
+
+namespace dos::frame {
+
+// True when a window can be opened here: the module loads and a real
+// display (X11 or Wayland) answers. Otherwise false, with why in *error.
+bool displayReachable(std::string* error);
+
+// Opens a window; null with the reason in *error.
+std::unique_ptr<FrameWindow> openFrameWindow(const WindowSpec& spec, std::string* error);
+
+// The module's own entry points, as the loader finds them; a reason for a
+// failure is written into `error` (a buffer of `size` bytes).
+using DisplayReachableFn = bool (*)(char* error, std::size_t size);
+using OpenWindowFn = FrameWindow* (*)(const WindowSpec* spec, char* error, std::size_t size);
+inline constexpr const char* kDisplayReachableSymbol = "quorel_display_reachable";
+inline constexpr const char* kOpenWindowSymbol = "quorel_open_frame_window";
+
+}  // namespace dos::frame
