@@ -1,0 +1,222 @@
+"""A private X server for the end-to-end tests, and what a user does to a
+window on it: find it, type into it through XTEST, resize or close it, and
+read its pixels back.
+"""
+import ctypes
+import ctypes.util
+import os
+import subprocess
+import time
+
+IS_VIEWABLE = 2
+Z_PIXMAP = 2
+ALL_PLANES = 0xFFFFFFFF
+
+KEYSYMS = {"Escape": 0xFF1B, "Return": 0xFF0D, "BackSpace": 0xFF08, "Tab": 0xFF09,
+           "F1": 0xFFBE, "F2": 0xFFBF, "F3": 0xFFC0, "F4": 0xFFC1, "F5": 0xFFC2,
+           "F6": 0xFFC3, "F7": 0xFFC4, "F8": 0xFFC5, "F9": 0xFFC6, "F10": 0xFFC7,
+           "F11": 0xFFC8, "F12": 0xFFC9, "Home": 0xFF50, "Left": 0xFF51, "Up": 0xFF52,
+           "Right": 0xFF53, "Down": 0xFF54, "Prior": 0xFF55, "Next": 0xFF56, "End": 0xFF57,
+           "Alt_L": 0xFFE9, "Control_L": 0xFFE3, "Shift_L": 0xFFE1, "eacute": 0x00E9}
+
+
+class XWindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int),
+                ("height", ctypes.c_int), ("border_width", ctypes.c_int), ("depth", ctypes.c_int),
+                ("visual", ctypes.c_void_p), ("root", ctypes.c_ulong), ("c_class", ctypes.c_int),
+                ("bit_gravity", ctypes.c_int), ("win_gravity", ctypes.c_int),
+                ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int),
+                ("colormap", ctypes.c_ulong), ("map_installed", ctypes.c_int),
+                ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+class XImage(ctypes.Structure):
+    # The leading fields of Xlib's XImage, as far as the pixels need.
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int)]
+
+
+class XClassHint(ctypes.Structure):
+    _fields_ = [("res_name", ctypes.c_char_p), ("res_class", ctypes.c_char_p)]
+
+
+class XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+
+def load_libraries():
+    """libX11 and libXtst, or (None, None) where they are missing."""
+    names = [ctypes.util.find_library("X11"), ctypes.util.find_library("Xtst")]
+    if not all(names):
+        return None, None
+    x11, xtst = ctypes.CDLL(names[0]), ctypes.CDLL(names[1])
+    v, ul, i = ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int
+    x11.XOpenDisplay.restype = v
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ul
+    x11.XDefaultRootWindow.argtypes = [v]
+    x11.XQueryTree.argtypes = [v, ul, ctypes.POINTER(ul), ctypes.POINTER(ul),
+                               ctypes.POINTER(ctypes.POINTER(ul)), ctypes.POINTER(ctypes.c_uint)]
+    x11.XFree.argtypes = [v]
+    x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+    x11.XKeysymToKeycode.argtypes = [v, ul]
+    x11.XFlush.argtypes = [v]
+    x11.XSync.argtypes = [v, i]
+    x11.XCloseDisplay.argtypes = [v]
+    x11.XGetWindowAttributes.argtypes = [v, ul, ctypes.POINTER(XWindowAttributes)]
+    x11.XWarpPointer.argtypes = [v, ul, ul, i, i, ctypes.c_uint, ctypes.c_uint, i, i]
+    x11.XSetInputFocus.argtypes = [v, ul, i, ul]
+    x11.XGetImage.restype = ctypes.POINTER(XImage)
+    x11.XGetImage.argtypes = [v, ul, i, i, ctypes.c_uint, ctypes.c_uint, ul, i]
+    x11.XDestroyImage = None  # a macro in Xlib: the image's own function pointer frees it
+    x11.XGetClassHint.argtypes = [v, ul, ctypes.POINTER(XClassHint)]
+    x11.XFetchName.argtypes = [v, ul, ctypes.POINTER(ctypes.c_char_p)]
+    x11.XResizeWindow.argtypes = [v, ul, ctypes.c_uint, ctypes.c_uint]
+    x11.XInternAtom.restype = ul
+    x11.XInternAtom.argtypes = [v, ctypes.c_char_p, i]
+    x11.XSendEvent.argtypes = [v, ul, i, ctypes.c_long, ctypes.c_void_p]
+    xtst.XTestFakeKeyEvent.argtypes = [v, ctypes.c_uint, i, ul]
+    return x11, xtst
+
+
+class XServer:
+    """Xvfb on a free display number, with a connection of the test's own."""
+
+    def __init__(self, x11, xtst, width=1280, height=1024):
+        self.x11, self.xtst = x11, xtst
+        self.server, self.name = None, None
+        for number in range(90, 130):
+            if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
+                continue
+            server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", f"{width}x{height}x24",
+                                       "-nolisten", "tcp"],
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            deadline = time.monotonic() + 5
+            while time.monotonic() < deadline and server.poll() is None:
+                if os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                    self.server, self.name = server, f":{number}"
+                    break
+                time.sleep(0.05)
+            if self.server:
+                break
+            server.kill()
+            server.wait()
+        self.display = x11.XOpenDisplay(self.name.encode()) if self.name else None
+
+    def close(self):
+        if self.display:
+            self.x11.XCloseDisplay(self.display)
+        if self.server:
+            self.server.terminate()
+            self.server.wait()
+
+    def top_windows(self):
+        root = self.x11.XDefaultRootWindow(self.display)
+        root_ret, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children = ctypes.POINTER(ctypes.c_ulong)()
+        count = ctypes.c_uint()
+        if not self.x11.XQueryTree(self.display, root, ctypes.byref(root_ret), ctypes.byref(parent),
+                                   ctypes.byref(children), ctypes.byref(count)):
+            return []
+        windows = [children[i] for i in range(count.value)]
+        if children:
+            self.x11.XFree(children)
+        return windows
+
+    def attributes(self, window):
+        attributes = XWindowAttributes()
+        if not self.x11.XGetWindowAttributes(self.display, window, ctypes.byref(attributes)):
+            return None
+        return attributes
+
+    def window_class(self, window):
+        hint = XClassHint()
+        if not self.x11.XGetClassHint(self.display, window, ctypes.byref(hint)):
+            return None
+        return (hint.res_class or b"").decode()
+
+    def window_title(self, window):
+        name = ctypes.c_char_p()
+        if not self.x11.XFetchName(self.display, window, ctypes.byref(name)) or not name.value:
+            return None
+        return name.value.decode()
+
+    def wait_for_window(self, window_class, timeout_s, alive=lambda: True):
+        """The viewable top-level window of that class."""
+        deadline = time.monotonic() + timeout_s
+        while time.monotonic() < deadline and alive():
+            for window in self.top_windows():
+                attributes = self.attributes(window)
+                if (attributes and attributes.map_state == IS_VIEWABLE
+                        and self.window_class(window) == window_class):
+                    return window
+            time.sleep(0.05)
+        return None
+
+    def size(self, window):
+        attributes = self.attributes(window)
+        return (attributes.width, attributes.height) if attributes else None
+
+    def focus(self, window):
+        self.x11.XWarpPointer(self.display, 0, window, 0, 0, 0, 0, 20, 20)
+        self.x11.XSetInputFocus(self.display, window, 1, 0)  # RevertToPointerRoot, CurrentTime
+        self.x11.XSync(self.display, 0)
+
+    def key(self, name, held=()):
+        """Presses and releases a key, with the modifiers held around it."""
+        code = lambda keysym: self.x11.XKeysymToKeycode(self.display, keysym)
+        for modifier in held:
+            self.xtst.XTestFakeKeyEvent(self.display, code(KEYSYMS[modifier]), 1, 0)
+        keysym = KEYSYMS.get(name, ord(name) if len(name) == 1 else None)
+        self.xtst.XTestFakeKeyEvent(self.display, code(keysym), 1, 0)
+        self.xtst.XTestFakeKeyEvent(self.display, code(keysym), 0, 0)
+        for modifier in reversed(held):
+            self.xtst.XTestFakeKeyEvent(self.display, code(KEYSYMS[modifier]), 0, 0)
+        self.x11.XSync(self.display, 0)
+
+    def type(self, text):
+        for character in text:
+            self.key(character)
+
+    def resize(self, window, width, height):
+        self.x11.XResizeWindow(self.display, window, width, height)
+        self.x11.XSync(self.display, 0)
+
+    def close_window(self, window):
+        """What a window manager's close button sends: WM_DELETE_WINDOW."""
+        event = XClientMessageEvent()
+        event.type = 33  # ClientMessage
+        event.window = window
+        event.message_type = self.x11.XInternAtom(self.display, b"WM_PROTOCOLS", 0)
+        event.format = 32
+        event.data[0] = self.x11.XInternAtom(self.display, b"WM_DELETE_WINDOW", 0)
+        self.x11.XSendEvent(self.display, window, 0, 0, ctypes.byref(event))
+        self.x11.XSync(self.display, 0)
+
+    def pixels(self, window):
+        """The window's pixels: (width, height, rows of (r, g, b))."""
+        width, height = self.size(window)
+        image = self.x11.XGetImage(self.display, window, 0, 0, width, height, ALL_PLANES, Z_PIXMAP)
+        if not image:
+            return None
+        img = image.contents
+        data = ctypes.string_at(img.data, img.bytes_per_line * img.height)
+        step = img.bits_per_pixel // 8
+        rows = []
+        for y in range(img.height):
+            line = data[y * img.bytes_per_line:(y + 1) * img.bytes_per_line]
+            rows.append([(line[x * step + 2], line[x * step + 1], line[x * step])
+                         for x in range(img.width)])
+        self.x11.XFree(img.data)
+        self.x11.XFree(image)
+        return img.width, img.height, rows
