@@ -4,8 +4,11 @@
 
 #include <SDL_keyboard.h>
 
+#include <cctype>
+#include <cstdio>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gfx {
@@ -18,6 +21,19 @@ struct KeyCase {
 };
 void PrintTo(const KeyCase& c, std::ostream* os) {
     *os << SDL_GetKeyName(c.key) << " mod " << c.modifiers;
+}
+
+// "Keypad_7_num", "F2_lctrl": the key's name and the modifiers held.
+std::string keyCaseName(const KeyCase& c) {
+    std::string name = SDL_GetKeyName(c.key);
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    const std::pair<Uint16, const char*> modifiers[] = {{KMOD_LSHIFT, "lshift"}, {KMOD_LCTRL, "lctrl"},
+                                                        {KMOD_RCTRL, "rctrl"},   {KMOD_LALT, "lalt"},
+                                                        {KMOD_NUM, "num"}};
+    for (const auto& [bit, word] : modifiers)
+        if (c.modifiers & bit) name += std::string("_") + word;
+    return name;
 }
 
 class WindowKey : public ::testing::TestWithParam<KeyCase> {};
@@ -47,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{SDLK_c, KMOD_LCTRL, {3}}, KeyCase{SDLK_z, KMOD_RCTRL, {26}},
                       // Characters arrive as text input, not as key presses.
                       KeyCase{SDLK_a, KMOD_NONE, {}}, KeyCase{SDLK_SPACE, KMOD_NONE, {}},
-                      KeyCase{SDLK_LSHIFT, KMOD_LSHIFT, {}}));
+                      KeyCase{SDLK_LSHIFT, KMOD_LSHIFT, {}}),
+    [](const auto& info) { return keyCaseName(info.param); });
 
 struct TextCase {
     std::string utf8;
@@ -70,7 +87,17 @@ INSTANTIATE_TEST_SUITE_P(Text, WindowText,
                                            TextCase{"\xC3\x9F", {0xE1}},           // sharp s
                                            TextCase{"\xE2\x82\xAC", {}},           // euro: no byte
                                            TextCase{"\xF0\x9F\x98\x80x", {120}},  // emoji dropped
-                                           TextCase{"\x80\xC3", {}}));             // broken UTF-8
+                                           TextCase{"\x80\xC3", {}}),              // broken UTF-8
+                         [](const auto& info) {
+                             // "utf8_C3_A9": the bytes typed, in hex.
+                             std::string name = "utf8";
+                             for (unsigned char byte : info.param.utf8) {
+                                 char hex[4];
+                                 std::snprintf(hex, sizeof hex, "_%02X", byte);
+                                 name += hex;
+                             }
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace gfx
