@@ -62,7 +62,7 @@ endef
 # The reader needs 80x25 and most terminals open at 80x24: say so before the
 # reader starts (it then gives its own message and ends).
 define check_terminal_size
-	@set -- $$(stty size </dev/tty 2>/dev/null); \
+	@set -- $$(stty size 2>/dev/null </dev/tty); \
 	 if [ $$# -eq 2 ] && { [ "$$1" -lt 25 ] || [ "$$2" -lt 80 ]; }; then \
 	   echo "make run: this terminal is $${2}x$$1; the reader needs at least 80x25."; \
 	   echo "make run: make the window larger (see the top of README.md)."; \
@@ -118,7 +118,7 @@ package: build
 	@rm -f $(call quote,$(BUILD))/quorel_*.deb
 	@cd $(call quote,$(BUILD)) && cpack -G DEB
 	@deb=$$(ls $(call quote,$(BUILD))/quorel_*.deb) && \
-	 echo "The Debian package is $$deb (install it with: sudo dpkg -i '$$deb')"
+	 echo "The Debian package is $$deb" && echo "Install it with: sudo dpkg -i '$$deb'"
 
 pictures:
 	@scripts/make-pictures $(call quote,$(BUILD))

@@ -40,10 +40,12 @@ fi
 
 # Each make runs in the checkout as a user's would, not as part of the make
 # that runs this test. The benchmarks are left out: they add build time and
-# nothing to what is checked here.
+# nothing to what is checked here. Until make test, CMake may not even look
+# for GoogleTest: building, installing and packaging the programs need none.
+cmake_args="-DQUOREL_BENCHMARKS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON"
 run_make() {
     (cd "$checkout" && env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS -u DESTDIR \
-        CMAKE_ARGS=-DQUOREL_BENCHMARKS=OFF make "$@") >"$work/make.log" 2>&1
+        CMAKE_ARGS="$cmake_args" make "$@") >"$work/make.log" 2>&1
     status=$?
     [ $status -eq 0 ] || { cat "$work/make.log"; fail "make $*: status $status"; }
     return $status
@@ -58,7 +60,7 @@ done
 # what the reader needs, then the reader gives its own message.
 make_run() {
     tm new-session -d -s "$1" -x 80 -y "$2" -c "$checkout" \
-        "trap : INT; env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS CMAKE_ARGS=-DQUOREL_BENCHMARKS=OFF \
+        "trap : INT; env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS CMAKE_ARGS='$cmake_args' \
          LANG=C.UTF-8 TERM=tmux-256color make run; echo \$? >'$work/status-$1'; sleep 60"
 }
 pane() { tm capture-pane -p -t "$1"; }
@@ -114,6 +116,7 @@ cat >"$fakes/ctest" <<EOF
 printf 'ctest %s %s\n' "\$2" "\${ASAN_OPTIONS:-}" >>'$work/recorded'
 EOF
 chmod +x "$fakes/cmake" "$fakes/ctest"
+cmake_args=-DQUOREL_BENCHMARKS=OFF
 PATH="$fakes:$PATH" run_make test
 for tree in build build-asan; do
     grep -q -F -x "build $checkout/$tree" "$work/recorded" 2>/dev/null ||
