@@ -15,6 +15,8 @@ Exit status 0 on success, 1 on failure, 77 when tmux is missing or the
 scenario cannot run here (a read-only directory does not bind root).
 """
 import os
+import re
+import shlex
 import shutil
 import signal
 import subprocess
@@ -54,7 +56,7 @@ class Run:
         self.tmux.wait_for("the shell prompt", lambda rows: rows[0].startswith("$"))
 
     def launch(self, redirect="", pipe_from=""):
-        command = "'%s' %s" % (self.reader, redirect)
+        command = "%s %s" % (shlex.quote(self.reader), redirect)
         if pipe_from:
             command = "%s | %s" % (pipe_from, command)
         self.tmux.send("clear; %s; echo \"reader ended: $?\"" % command, "Enter")
@@ -66,9 +68,10 @@ class Run:
                                   and (not whole or rows[23][1:2] == "_"))
 
     def ended(self):
-        rows = self.tmux.wait_for("the shell again", lambda rows: any("reader ended:" in r for r in rows))
-        line = next(r for r in rows if "reader ended:" in r)
-        return int(line.split("reader ended:")[1].split()[0]), rows
+        # The status as echoed: the command line typed shows "reader ended: $?".
+        ended = re.compile(r"reader ended: (\d+)")
+        rows = self.tmux.wait_for("the shell again", lambda rows: any(ended.search(r) for r in rows))
+        return int(next(ended.search(r).group(1) for r in rows if ended.search(r))), rows
 
     def pane(self, name):
         return self.tmux.run("display-message", "-p", "#{%s}" % name).stdout.strip()
