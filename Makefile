@@ -3,37 +3,42 @@ BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR     ?= OFF
-CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUOREL_WERROR=$(WERROR)
+# More CMake arguments for the build tree, for example
+# CMAKE_ARGS=-DHERSHEY_FONTS_DIR=/opt/hershey where the fonts live elsewhere.
+CMAKE_ARGS ?=
+CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUOREL_WERROR=$(WERROR) $(CMAKE_ARGS)
 
-# make test also runs every test in a tree built with AddressSanitizer and
-# UndefinedBehaviorSanitizer (-O0 with line tables only: half the build time
-# of an optimised tree, and the tests run about as fast). Their
-# reports also go to files in the tree, so a finding inside a program that a
-# test runs in a terminal fails the run even where the test itself passed.
+# One shell word for any text: $(call quote,$(BUILD)) puts it in single
+# quotes, its own single quotes escaped. Every path reaches the shell this
+# way, so a checkout, build tree or prefix whose path holds spaces or quotes
+# stays one argument and nothing outside it is touched.
+quote = '$(subst ','\'',$(1))'
+
+# make test builds and runs every test in BUILD, then again in a tree built
+# with AddressSanitizer and UndefinedBehaviorSanitizer (-O0 with line tables
+# only: half the build time of an optimised tree, and the tests run about as
+# fast). scripts/run-tests shows one progress line and a summary; the build
+# and test logs stay in each tree and are shown when something fails.
 ASAN_BUILD  ?= build-asan
 ASAN_FLAGS   = -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
-               -DQUOREL_WERROR=$(WERROR) -DQUOREL_SANITIZE=ON -DQUOREL_BENCHMARKS=OFF
-ASAN_LOGS    = $(CURDIR)/$(ASAN_BUILD)/sanitizer-reports
-ASAN_ENV     = ASAN_OPTIONS=log_path=$(ASAN_LOGS)/asan:detect_leaks=1 \
-               UBSAN_OPTIONS=log_path=$(ASAN_LOGS)/ubsan:print_stacktrace=1 \
-               LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-               SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+               -DQUOREL_WERROR=$(WERROR) -DQUOREL_SANITIZE=ON -DQUOREL_BENCHMARKS=OFF $(CMAKE_ARGS)
 
 # make fuzz: a clang tree with libFuzzer; each target runs FUZZ_SECONDS.
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_FLAGS    = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOREL_FUZZ=ON -DQUOREL_BENCHMARKS=OFF
+FUZZ_FLAGS    = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOREL_FUZZ=ON -DQUOREL_BENCHMARKS=OFF $(CMAKE_ARGS)
 
 # make install: PREFIX/bin, PREFIX/share/man/man1, PREFIX/share/quorel,
-# PREFIX/share/doc/quorel, all under DESTDIR when a packager sets it. A
-# leading ~ in PREFIX is the home directory, whichever shell expanded it or not.
+# PREFIX/share/doc/quorel, the title's desktop entry and icons, all under
+# DESTDIR when a packager sets it. A leading ~ in PREFIX is the home
+# directory, whichever shell expanded it or not.
 PREFIX     ?= /usr/local
 DESTDIR    ?=
-PREFIX_DIR  = $(patsubst ~/%,$(HOME)/%,$(patsubst ~,$(HOME),$(PREFIX)))
 # What make install put in place, one path a line, DESTDIR included (cmake's
-# own manifest leaves it out). Installs add to it; it is kept apart since
-# cpack and the tests' own installs rewrite the tree's install_manifest.txt.
-INSTALLED   = $(BUILD)/installed-files.txt
+# own manifest leaves it out). Installs add to it. It lives beside the
+# Makefile, not in the build tree, so that make clean keeps what make
+# uninstall works from.
+INSTALLED  ?= installed-files.txt
 
 # make run, make title and make install say in one line what they do and
 # build just what they need; the build's own output shows only when it fails
@@ -43,13 +48,25 @@ INSTALLED   = $(BUILD)/installed-files.txt
 BUILD_LOG   = $(BUILD)/last-build.log
 define quiet_build
 	@scripts/install-deps build
-	@echo "Building Quorel in $(BUILD)/ ..."
-	@mkdir -p $(BUILD) && rm -f $(BUILD_LOG)
-	@{ cmake -S . -B $(BUILD) $(CMAKE_FLAGS) && \
-	   MAKEFLAGS="$$MAKEFLAGS --no-print-directory" cmake --build $(BUILD) --target $(1) -j $(JOBS); } \
-	   >$(BUILD_LOG) 2>&1; status=$$?; \
-	 if [ $$status -ne 0 ] || grep -q 'warning:\|CMake Warning' $(BUILD_LOG); then cat $(BUILD_LOG); fi; \
+	@echo Building Quorel in $(call quote,$(BUILD)/) ...
+	@mkdir -p $(call quote,$(BUILD)) && rm -f $(call quote,$(BUILD_LOG))
+	@{ cmake -S . -B $(call quote,$(BUILD)) $(CMAKE_FLAGS) && \
+	   MAKEFLAGS="$$MAKEFLAGS --no-print-directory" \
+	   cmake --build $(call quote,$(BUILD)) --target $(1) -j $(JOBS); } \
+	   >$(call quote,$(BUILD_LOG)) 2>&1; status=$$?; \
+	 if [ $$status -ne 0 ] || grep -q 'warning:\|CMake Warning' $(call quote,$(BUILD_LOG)); then \
+	   cat $(call quote,$(BUILD_LOG)); fi; \
 	 exit $$status
+endef
+
+# The reader needs 80x25 and most terminals open at 80x24: say so before the
+# reader starts (it then gives its own message and ends).
+define check_terminal_size
+	@set -- $$(stty size 2>/dev/null </dev/tty); \
+	 if [ $$# -eq 2 ] && { [ "$$1" -lt 25 ] || [ "$$2" -lt 80 ]; }; then \
+	   echo "make run: this terminal is $${2}x$$1; the reader needs at least 80x25."; \
+	   echo "make run: make the window larger (see the top of README.md)."; \
+	 fi
 endef
 
 .PHONY: all build run title test bench fuzz pictures install uninstall package clean
@@ -58,62 +75,53 @@ all: build
 
 build:
 	@scripts/install-deps build
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake -S . -B $(call quote,$(BUILD)) $(CMAKE_FLAGS) >/dev/null
+	@MAKEFLAGS="$$MAKEFLAGS --no-print-directory" cmake --build $(call quote,$(BUILD)) -j $(JOBS)
 
 run:
 	$(call quiet_build,reader)
-	@cd book && $(abspath $(BUILD))/bin/reader
+	$(check_terminal_size)
+	@reader="$$(cd $(call quote,$(BUILD)) && pwd)/bin/reader" && cd book && "$$reader"
 
 title:
 	$(call quiet_build,title)
-	@$(BUILD)/bin/title
+	@$(call quote,$(BUILD))/bin/title
 
 test:
 	@scripts/install-deps build test
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	@cmake -S . -B $(ASAN_BUILD) $(ASAN_FLAGS) >/dev/null
-	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	@rm -rf $(ASAN_LOGS) && mkdir -p $(ASAN_LOGS)
-	@$(ASAN_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS); status=$$?; \
-	 if [ -n "$$(ls -A $(ASAN_LOGS))" ]; then cat $(ASAN_LOGS)/*; echo "make test: sanitizer reports above"; status=1; fi; \
-	 exit $$status
+	@scripts/run-tests --jobs $(JOBS) \
+	    --tree $(call quote,$(BUILD)) $(CMAKE_FLAGS) -DQUOREL_TESTS=ON \
+	    --sanitizer-tree $(call quote,$(ASAN_BUILD)) $(ASAN_FLAGS) -DQUOREL_TESTS=ON
 
 fuzz:
 	@scripts/install-deps build fuzz
-	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(FUZZ_FLAGS) >/dev/null
-	@cmake --build $(FUZZ_BUILD) --target fuzz_targets -j $(JOBS)
-	@fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	@CC=clang CXX=clang++ cmake -S . -B $(call quote,$(FUZZ_BUILD)) $(FUZZ_FLAGS) >/dev/null
+	@cmake --build $(call quote,$(FUZZ_BUILD)) --target fuzz_targets -j $(JOBS)
+	@fuzz/run $(call quote,$(FUZZ_BUILD)) $(FUZZ_SECONDS)
 
 bench:
 	@scripts/install-deps build bench
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
-	@bench/run $(BUILD)
+	@cmake -S . -B $(call quote,$(BUILD)) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(call quote,$(BUILD)) -j $(JOBS)
+	@bench/run $(call quote,$(BUILD))
 
 install:
-	$(call quiet_build,reader title man_pages)
-	@rm -f $(BUILD)/install_manifest.txt
-	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX_DIR)"
-	@{ sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt; echo; \
-	   [ ! -f $(INSTALLED) ] || cat $(INSTALLED); } | grep . | sort -u > $(INSTALLED).new
-	@mv $(INSTALLED).new $(INSTALLED)
-	@echo "Installed reader and title in $(DESTDIR)$(PREFIX_DIR)/bin; make uninstall removes them."
+	$(call quiet_build,reader title man_pages title_icons)
+	@DESTDIR=$(call quote,$(DESTDIR)) scripts/install $(call quote,$(BUILD)) $(call quote,$(PREFIX)) \
+	    $(call quote,$(INSTALLED))
 
 uninstall:
-	@scripts/uninstall $(INSTALLED)
-	@rm -f $(INSTALLED)
+	@scripts/uninstall $(call quote,$(INSTALLED)) && rm -f $(call quote,$(INSTALLED))
 
 package: build
 	@scripts/install-deps package
-	@rm -f $(BUILD)/quorel_*.deb
-	@cd $(BUILD) && cpack -G DEB
-	@deb=$$(ls $(BUILD)/quorel_*.deb) && echo "The Debian package is $$deb (install it with: sudo dpkg -i $$deb)"
+	@rm -f $(call quote,$(BUILD))/quorel_*.deb
+	@cd $(call quote,$(BUILD)) && cpack -G DEB
+	@deb=$$(ls $(call quote,$(BUILD))/quorel_*.deb) && \
+	 echo "The Debian package is $$deb" && echo "Install it with: sudo dpkg -i '$$deb'"
 
 pictures:
-	@scripts/make-pictures $(BUILD)
+	@scripts/make-pictures $(call quote,$(BUILD))
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(call quote,$(BUILD)) $(call quote,$(ASAN_BUILD)) $(call quote,$(FUZZ_BUILD))

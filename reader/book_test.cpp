@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Loader, BookSizes,
                                            SizeCase{45, 46, 2, true}, SizeCase{46, 47, 3, true},
                                            SizeCase{3799, 3800, 166, true},
                                            SizeCase{3800, 3800, 166, false},
-                                           SizeCase{5000, 3800, 166, false}));
+                                           SizeCase{5000, 3800, 166, false}),
+                         [](const auto& info) { return std::to_string(info.param.fileLines) + "_lines"; });
 
 TEST_F(BookTest, TheCapStopsReadingMidFile) {
     load(testing::numberedLines(4000));

@@ -110,7 +110,8 @@ TEST_P(Marker, StandsInItsRowOfTheRightColumn) {
 INSTANTIATE_TEST_SUITE_P(Painter, Marker,
                          ::testing::Values(MarkerCase{1, 2}, MarkerCase{7, 2}, MarkerCase{8, 3},
                                            MarkerCase{14, 3}, MarkerCase{15, 4}, MarkerCase{154, 23},
-                                           MarkerCase{155, 24}, MarkerCase{166, 24}));
+                                           MarkerCase{155, 24}, MarkerCase{166, 24}),
+                         [](const auto& info) { return "page_" + std::to_string(info.param.page); });
 
 // The 78 cells of a page row (screen columns 2 to 79).
 std::string pageRow(const std::string& text) {

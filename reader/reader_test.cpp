@@ -47,7 +47,8 @@ TEST_P(RefusedMode, EndsWithTheMessage) {
     EXPECT_EQ(lineCount, 0);  // the book is not read
 }
 
-INSTANTIATE_TEST_SUITE_P(StartUp, RefusedMode, ::testing::Values(0, 1, 64));
+INSTANTIATE_TEST_SUITE_P(StartUp, RefusedMode, ::testing::Values(0, 1, 64),
+                         [](const auto& info) { return "text_mode_" + std::to_string(info.param); });
 
 struct MissingCase {
     const char* name;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace gfx {
@@ -50,6 +51,17 @@ void PrintTo(const LineCase& c, std::ostream* os) {
     *os << "(" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2 << ")";
 }
 
+// Test names from coordinates: letters and digits only, stable between runs.
+std::string coordinateName(long long v) {
+    if (v == INT_MIN) return "intMin";
+    if (v == INT_MAX) return "intMax";
+    return v < 0 ? "minus" + std::to_string(-v) : std::to_string(v);
+}
+std::string lineName(const LineCase& c) {
+    return coordinateName(c.x1) + "_" + coordinateName(c.y1) + "_to_" + coordinateName(c.x2) + "_" +
+           coordinateName(c.y2);
+}
+
 class LineOnScreen : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(LineOnScreen, DrawsBothEndPointsAndOnePixelPerStep) {
@@ -69,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, LineOnScreen,
                                            LineCase{63, 47, 0, 47}, LineCase{5, 0, 5, 47},
                                            LineCase{0, 0, 47, 47}, LineCase{40, 2, 1, 30},
                                            LineCase{2, 40, 60, 1}, LineCase{10, 10, 13, 40},
-                                           LineCase{60, 45, 58, 3}, LineCase{0, 20, 63, 21}));
+                                           LineCase{60, 45, 58, 3}, LineCase{0, 20, 63, 21}),
+                         [](const auto& info) { return lineName(info.param); });
 
 struct ThickCase {
     LineCase line;
@@ -101,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, ThickLine,
                                            ThickCase{{10, 10, 30, 30}, true},  // 45 degrees
                                            ThickCase{{20, 5, 20, 40}, false},
                                            ThickCase{{20, 5, 30, 40}, false},
-                                           ThickCase{{0, 0, 63, 0}, true}));  // row -1 clipped
+                                           ThickCase{{0, 0, 63, 0}, true}),  // row -1 clipped
+                         [](const auto& info) { return lineName(info.param.line); });
 
 TEST(ThickLine, HorizontalCoversRowsAboveAndBelow) {
     Screen screen(64, 48);
@@ -166,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
         FarCase{{INT_MAX, INT_MAX, INT_MAX, INT_MIN}, 0},    // far right
         FarCase{{-1000000, -5, 1000000, -5}, 0},             // above the screen
         FarCase{{640, 40, 0, 40}, 3 * 64},                   // right end one past the screen
-        FarCase{{INT_MIN, INT_MAX, INT_MAX, INT_MIN}, 1}));  // x + y = -1: only (0, 0) of row +1
+        FarCase{{INT_MIN, INT_MAX, INT_MAX, INT_MIN}, 1}),  // x + y = -1: only (0, 0) of row +1
+    [](const auto& info) { return lineName(info.param.line); });
 
 TEST(FarOffLine, DiagonalFromFarAwayStaysOnTheDiagonal) {
     Screen screen(64, 48);
@@ -233,7 +248,12 @@ INSTANTIATE_TEST_SUITE_P(Triangles, FillTriangle,
                                            TriangleCase{{2, 2}, {61, 10}, {20, 45}},
                                            TriangleCase{{-40, -40}, {100, 20}, {10, 90}},
                                            TriangleCase{{32, -1000000}, {1000000, 1000000},
-                                                        {-1000000, 1000000}}));
+                                                        {-1000000, 1000000}}),
+                         [](const auto& info) {
+                             const TriangleCase& t = info.param;
+                             return lineName({t.a.x, t.a.y, t.b.x, t.b.y}) + "_to_" +
+                                    coordinateName(t.c.x) + "_" + coordinateName(t.c.y);
+                         });
 
 TEST(FillPolygon, ScreenInsideAHugeTriangleIsFilledWhole) {
     Screen screen(64, 48);

@@ -29,11 +29,12 @@ configure_file(HERSHEY-NOTICE ${CMAKE_CURRENT_BINARY_DIR}/HERSHEY-NOTICE COPYONL
 
 add_library(quorel_fonts STATIC stroke_font.cpp ${QUOREL_FONT_DATA})
 
+if(QUOREL_TESTS)
 add_executable(stroke_font_test stroke_font_test.cpp hershey_test.cpp)
 target_link_libraries(stroke_font_test PRIVATE quorel_fonts quorel_hershey GTest::gtest_main)
 target_compile_definitions(stroke_font_test PRIVATE
   QUOREL_HERSHEY_FONTS_DIR="${HERSHEY_FONTS_DIR}")
-gtest_discover_tests(stroke_font_test)
+gtest_discover_tests(stroke_font_test NO_PRETTY_VALUES)
 
 # The conversion must give the same bytes every time it runs.
 add_test(NAME font_data_deterministic
@@ -41,3 +42,4 @@ add_test(NAME font_data_deterministic
     -DFONTGEN=$<TARGET_FILE:fontgen> -DFONTS_DIR=${HERSHEY_FONTS_DIR}
     -DEXPECTED=${QUOREL_FONT_DATA} -DOUT=${CMAKE_CURRENT_BINARY_DIR}/font_data_again.cpp
     -P ${CMAKE_CURRENT_SOURCE_DIR}/fontgen_check.cmake)
+endif()

@@ -2,7 +2,9 @@
 // and drawing the strokes one pixel thick in the current colour.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "platform/graphics/canvas.h"
@@ -92,7 +94,13 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{SMALL_FONT, RIGHT_TEXT, TOP_TEXT, 4, 3, 4, 3, "notice"},
                       TextCase{SANS_SERIF_FONT, LEFT_TEXT, TOP_TEXT, 2, 3, 2, 3, "by"},
                       TextCase{SMALL_FONT, CENTER_TEXT, BOTTOM_TEXT, 3, 2, 3, 2,
-                               "\xAE Press any key to continue \xAF"}));
+                               "\xAE Press any key to continue \xAF"}),
+    [](const auto& info) {
+        std::string name = info.param.text;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
 
 TEST_F(TextTest, TwoColourModesDrawTextInColourOne) {
     testing::startOffscreen("herc");

@@ -36,6 +36,10 @@ bool startVideo(std::string* error) {
         return false;
     }
     std::string reasons;
+    // The window's class (X11) and app id (Wayland), which desktops match with the
+    // desktop entry quorel-title.desktop; SDL 2 reads them only from the environment.
+    for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"})
+        setenv(name, "quorel-title", 0);
     for (const char* driver : drivers) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
         // A display that has just seen a client go can refuse the next

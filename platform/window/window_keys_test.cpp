@@ -4,8 +4,11 @@
 
 #include <SDL_keyboard.h>
 
+#include <cctype>
+#include <cstdio>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dos::frame {
@@ -18,6 +21,19 @@ struct KeyCase {
 };
 void PrintTo(const KeyCase& c, std::ostream* os) {
     *os << SDL_GetKeyName(c.key) << " mod " << c.modifiers;
+}
+
+// "Keypad_7_num", "F2_lctrl": the key's name and the modifiers held.
+std::string keyCaseName(const KeyCase& c) {
+    std::string name = SDL_GetKeyName(c.key);
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    const std::pair<Uint16, const char*> modifiers[] = {{KMOD_LSHIFT, "lshift"}, {KMOD_LCTRL, "lctrl"},
+                                                        {KMOD_RCTRL, "rctrl"},   {KMOD_LALT, "lalt"},
+                                                        {KMOD_NUM, "num"}};
+    for (const auto& [bit, word] : modifiers)
+        if (c.modifiers & bit) name += std::string("_") + word;
+    return name;
 }
 
 class WindowKey : public ::testing::TestWithParam<KeyCase> {};
@@ -52,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{SDLK_a, static_cast<Uint16>(KMOD_LCTRL | KMOD_LALT), {}},
                       // Characters arrive as text input, not as key presses.
                       KeyCase{SDLK_a, KMOD_NONE, {}}, KeyCase{SDLK_SPACE, KMOD_NONE, {}},
-                      KeyCase{SDLK_LSHIFT, KMOD_LSHIFT, {}}));
+                      KeyCase{SDLK_LSHIFT, KMOD_LSHIFT, {}}),
+    [](const auto& info) { return keyCaseName(info.param); });
 
 struct TextCase {
     std::string utf8;
@@ -78,7 +95,17 @@ INSTANTIATE_TEST_SUITE_P(Text, WindowText,
                                            TextCase{"\x80\xC3", {}},             // broken UTF-8
                                            // Overlong forms of 'A' and '/', then a real 'A'.
                                            TextCase{"\xC1\x81\xE0\x80\xAF" "A", {65}},
-                                           TextCase{"\xED\xA0\x80", {}}));       // a surrogate
+                                           TextCase{"\xED\xA0\x80", {}}),        // a surrogate
+                         [](const auto& info) {
+                             // "utf8_C3_A9": the bytes typed, in hex.
+                             std::string name = "utf8";
+                             for (unsigned char byte : info.param.utf8) {
+                                 char hex[4];
+                                 std::snprintf(hex, sizeof hex, "_%02X", byte);
+                                 name += hex;
+                             }
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace dos::frame

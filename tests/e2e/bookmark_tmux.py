@@ -7,6 +7,7 @@ Usage: bookmark_tmux.py <reader binary> <book file>
 Exit status 0 on success, 1 on failure, 77 when tmux is not installed.
 """
 import os
+import shlex
 import shutil
 import sys
 import tempfile
@@ -18,7 +19,7 @@ BANNER = "B   O   O   K   M   A   R   K   E   R"
 
 
 def start_reader(tmux, reader, run):
-    tmux.send("clear; '%s'; echo \"reader run %d ended: $?\"" % (reader, run), "Enter")
+    tmux.send("clear; %s; echo \"reader run %d ended: $?\"" % (shlex.quote(reader), run), "Enter")
 
 
 def end_reader(tmux, run):

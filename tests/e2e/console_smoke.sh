@@ -9,7 +9,7 @@ probe=$1
 cat > "$work/run" <<END
 #!/bin/sh
 echo \$\$ > '$work/pid'
-exec '$probe' </dev/null
+exec $(quoted "$probe") </dev/null
 END
 chmod +x "$work/run"
 # Starts the probe; its exit status lands in $work/status and the terminal's
@@ -100,7 +100,7 @@ expect_modes_restored "$work/stty" "SIGQUIT"
 # program's own (Ctrl-S a key) again after fg.
 tm kill-session -t probe
 tm new-session -d -s probe -x 100 -y 30 "env PS1='$ ' LANG=C.UTF-8 TERM=tmux-256color sh -i"
-tm send-keys -t probe "'$probe'" Enter
+tm send-keys -t probe "$(quoted "$probe")" Enter
 wait_until 'row 1 | grep -q mode'
 tm send-keys -t probe C-s
 keys_row " 19" "Ctrl-S before suspending"

@@ -19,10 +19,16 @@ if ! cmake --install "$build" --prefix "$prefix" --component quorel >"$work/inst
     finish "install smoke test"
 fi
 
+icons=""
+for size in 128 16 24 256 32 48 64; do
+    icons="$icons
+share/icons/hicolor/${size}x${size}/apps/quorel-title.png"
+done
 expected="bin/reader
 bin/title
+share/applications/quorel-title.desktop
 share/doc/quorel/NOTICE
-share/doc/quorel/copyright
+share/doc/quorel/copyright$icons
 share/man/man1/reader.1.gz
 share/man/man1/title.1.gz
 share/quorel/QUOREL.TXT"
@@ -73,6 +79,15 @@ if command -v man >/dev/null 2>&1 && command -v groff >/dev/null 2>&1; then
         [ -z "$warnings" ] || fail "groff warnings in $page.1: $warnings"
         [ "$(MANPATH="$prefix/share/man" man -w "$page")" = "$file" ] || fail "man -w $page"
     done
+    # apropos finds both pages by the project's name, from their NAME lines
+    # (indexed in a copy, so that the prefix holds only what was installed).
+    cp -R "$prefix/share/man" "$work/man"
+    if mandb -q "$work/man" >"$work/mandb.log" 2>&1; then
+        found=$(MANPATH="$work/man" apropos quorel 2>&1 | cut -d' ' -f1 | LC_ALL=C sort | tr '\n' ' ')
+        [ "$found" = "reader title " ] || fail "apropos quorel: $found"
+    else
+        fail "mandb: $(cat "$work/mandb.log")"
+    fi
 else
     echo "man or groff not installed: the manual pages are not rendered"
 fi

@@ -12,7 +12,7 @@ start() {
     rm -f "$work/status"
     tm kill-session -t line 2>/dev/null
     tm new-session -d -s line -x 80 -y 10 \
-        "trap : INT; env LANG=C.UTF-8 '$probe'; echo \$? > '$work/code'; stty -a > '$work/stty'; mv '$work/code' '$work/status'; sleep 60"
+        "trap : INT; env LANG=C.UTF-8 $(quoted "$probe"); echo \$? > '$work/code'; stty -a > '$work/stty'; mv '$work/code' '$work/status'; sleep 60"
     wait_until 'tm capture-pane -p -t line | grep -q "Press a key"'
 }
 check_restored() {

@@ -6,20 +6,9 @@
 # Usage: package_check.sh BUILD-DIR
 set -u
 build=$1
-for tool in cpack dpkg-deb dpkg-shlibdeps; do
-    command -v $tool >/dev/null 2>&1 || { echo "$tool not installed"; exit 77; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1; then
-    cat "$work/cpack.log"
-    echo "FAIL: cpack"
-    exit 1
-fi
-deb=$(ls "$work"/quorel_*.deb)
+. "$(dirname "$0")/package_helpers.sh"
+needs_tools cpack dpkg-deb dpkg-shlibdeps
+make_package "$build"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 for expected in "Package=quorel" "Section=misc" "Priority=optional"; do
@@ -36,13 +25,26 @@ done
 echo "$depends" | grep -q -E -- '-dev\b|hershey' && fail "Depends names a build package: $depends"
 
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | LC_ALL=C sort)
+icons=""
+for size in 128 16 24 256 32 48 64; do
+    icons="$icons
+./usr/share/icons/hicolor/${size}x${size}/apps/quorel-title.png"
+done
 [ "$files" = "./usr/bin/reader
 ./usr/bin/title
+./usr/share/applications/quorel-title.desktop
 ./usr/share/doc/quorel/NOTICE
-./usr/share/doc/quorel/copyright
+./usr/share/doc/quorel/changelog.Debian.gz
+./usr/share/doc/quorel/copyright$icons
+./usr/share/lintian/overrides/quorel
 ./usr/share/man/man1/reader.1.gz
 ./usr/share/man/man1/title.1.gz
 ./usr/share/quorel/QUOREL.TXT" ] || fail "files in the package: $files"
+
+# The newest changelog entry is the package's own version.
+dpkg-deb -x "$deb" "$work/root"
+top=$(gzip -dc "$work/root/usr/share/doc/quorel/changelog.Debian.gz" | sed -n '1s/^quorel (\([^)]*\)).*/\1/p')
+[ "$top" = "$(field Version)" ] || fail "changelog names version '$top', the package is $(field Version)"
 
 [ $failures -eq 0 ] && echo "package check passed"
 exit $((failures > 0))

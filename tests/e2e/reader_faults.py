@@ -16,6 +16,7 @@ scenario cannot run here (a read-only directory does not bind root).
 """
 import os
 import re
+import shlex
 import shutil
 import signal
 import subprocess
@@ -58,7 +59,7 @@ class Run:
         self.tmux.wait_for("the shell prompt", lambda rows: rows[0].startswith("$"))
 
     def launch(self, redirect="", pipe_from=""):
-        command = "'%s' %s" % (self.reader, redirect)
+        command = "%s %s" % (shlex.quote(self.reader), redirect)
         if pipe_from:
             command = "%s | %s" % (pipe_from, command)
         self.tmux.send("clear; %s; echo \"reader ended: $?\"" % command, "Enter")

@@ -7,6 +7,7 @@ Usage: reader_tmux.py <reader binary> <book file>
 Exit status 0 on success, 1 on failure, 77 when tmux is not installed.
 """
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -103,7 +104,7 @@ def run_scenario(reader, book, scenario):
         try:
             tmux.start(workdir)
             tmux.wait_for("the shell prompt", lambda rows: rows[0].startswith("$"))
-            tmux.send("'%s'; echo \"reader ended: $?\"" % reader, "Enter")
+            tmux.send("%s; echo \"reader ended: $?\"" % shlex.quote(reader), "Enter")
             scenario(tmux)
         except AssertionError as failure:
             return "%s: %s" % (scenario.__name__, failure)

@@ -12,6 +12,8 @@ missing.
 """
 import ctypes
 import os
+import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -44,7 +46,7 @@ def environment(settings):
 def run_with_stdin(title, settings, stdin_redirect, workdir):
     """Runs the program from sh with standard input redirected as given
     ("<&-" closes it); returns (status, stdout, processor seconds)."""
-    command = "exec '%s' %s" % (title, stdin_redirect)
+    command = "exec %s %s" % (shlex.quote(title), stdin_redirect)
     started = os.times()
     result = subprocess.run(["sh", "-c", command], cwd=workdir, env=environment(settings),
                             stdin=subprocess.DEVNULL, capture_output=True, timeout=HANG_TIMEOUT_S)
@@ -88,14 +90,14 @@ def answered_in_terminal(keys, status):
         try:
             tmux.start(workdir)
             tmux.wait_for("the shell prompt", lambda rows: rows[0].startswith("$"))
-            tmux.send("clear; QUOREL_ADAPTER=none '%s'; echo \"title ended: $?\"" % title, "Enter")
+            tmux.send("clear; QUOREL_ADAPTER=none %s; echo \"title ended: $?\"" % shlex.quote(title), "Enter")
             tmux.wait_for("the failure message",
                           lambda rows: any(r.startswith("-- Press any key --") for r in rows))
             rows = tmux.rows()
             check(any(r.startswith("Graphics error: Graphics hardware not detected") for r in rows),
                   "the error line", rows)
             tmux.send(keys)
-            rows = tmux.wait_for("the shell again", lambda rows: any("title ended:" in r for r in rows))
+            rows = tmux.wait_for("the shell again", lambda rows: any(re.search(r"title ended: \d", r) for r in rows))
             check(any("title ended: %d" % status in r for r in rows), "status %d" % status, rows)
             tmux.send("clear; stty -a | tr ' ;' '\\n\\n' | grep -x -e echo -e icanon | sort | tr '\\n' ' ';"
                       " echo '<modes'", "Enter")

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """The title program in a real window: an Xvfb server, the program drawing
 into an SDL window on it, and an Esc typed into that window through the
-XTEST extension while the scene is animating.
+XTEST extension while the scene is animating. With the desktop entry given,
+the window's class (WM_CLASS) must be the entry's StartupWMClass, by which
+desktops put the window under the entry's name and icon.
 
-Usage: title_window.py <title binary>
+Usage: title_window.py <title binary> [<desktop entry>]
 Exit status 0 on success, 1 on failure, 77 when Xvfb or libX11/libXtst is
 missing.
 """
@@ -33,6 +35,10 @@ class XWindowAttributes(ctypes.Structure):
                 ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
 
 
+class XClassHint(ctypes.Structure):
+    _fields_ = [("res_name", ctypes.c_void_p), ("res_class", ctypes.c_void_p)]
+
+
 IS_VIEWABLE = 2
 
 
@@ -60,8 +66,29 @@ def load_x11():
     x11.XWarpPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
                                  ctypes.c_int, ctypes.c_uint, ctypes.c_uint, ctypes.c_int, ctypes.c_int]
     x11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+    x11.XGetClassHint.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(XClassHint)]
     xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
     return x11, xtst
+
+
+def window_class(x11, display, window):
+    """The window's WM_CLASS as (instance, class), or None when it has none."""
+    hint = XClassHint()
+    if not x11.XGetClassHint(display, window, ctypes.byref(hint)):
+        return None
+    names = tuple(ctypes.string_at(p).decode() if p else "" for p in (hint.res_name, hint.res_class))
+    for p in (hint.res_name, hint.res_class):
+        if p:
+            x11.XFree(p)
+    return names
+
+
+def startup_wm_class(entry):
+    with open(entry) as f:
+        for line in f:
+            if line.startswith("StartupWMClass="):
+                return line.split("=", 1)[1].strip()
+    return None
 
 
 def top_windows(x11, display):
@@ -110,6 +137,7 @@ def start_xvfb():
 
 def main():
     title = sys.argv[1]
+    expected_class = startup_wm_class(sys.argv[2]) if len(sys.argv) > 2 else None
     x11, xtst = load_x11()
     if not shutil.which("Xvfb") or x11 is None:
         print("SKIP: Xvfb or libX11/libXtst not available")
@@ -140,6 +168,12 @@ def main():
             out, err = program.communicate(timeout=TIMEOUT_S) if program.poll() is not None else (b"", b"")
             print("FAIL: no window appeared; status", program.poll(), "output", out, err)
             return 1
+        if expected_class is not None:
+            names = window_class(x11, display, window)
+            if names is None or names[1] != expected_class:
+                print("FAIL: the window's class is", names, "where the desktop entry names",
+                      expected_class)
+                return 1
         time.sleep(0.3)  # let the program reach its animation
         x11.XWarpPointer(display, 0, window, 0, 0, 0, 0, 20, 20)
         x11.XSetInputFocus(display, window, 1, 0)  # RevertToPointerRoot, CurrentTime

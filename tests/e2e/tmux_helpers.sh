@@ -15,6 +15,10 @@ tm -f /dev/null start-server \; set-option -s exit-empty off
 cleanup() { tm kill-server 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 failures=0
+# One shell word for a path in a command line that tmux hands to a shell:
+# in single quotes, its own single quotes escaped (a build tree's path may
+# hold spaces and quotes).
+quoted() { printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"; }
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # Waits up to two seconds for a file to be written.
