@@ -78,13 +78,15 @@ def load_libraries():
     x11.XSetInputFocus.argtypes = [v, ul, i, ul]
     x11.XGetImage.restype = ctypes.POINTER(XImage)
     x11.XGetImage.argtypes = [v, ul, i, i, ctypes.c_uint, ctypes.c_uint, ul, i]
-    x11.XDestroyImage = None  # a macro in Xlib: the image's own function pointer frees it
     x11.XGetClassHint.argtypes = [v, ul, ctypes.POINTER(XClassHint)]
     x11.XFetchName.argtypes = [v, ul, ctypes.POINTER(ctypes.c_char_p)]
     x11.XResizeWindow.argtypes = [v, ul, ctypes.c_uint, ctypes.c_uint]
     x11.XInternAtom.restype = ul
     x11.XInternAtom.argtypes = [v, ctypes.c_char_p, i]
     x11.XSendEvent.argtypes = [v, ul, i, ctypes.c_long, ctypes.c_void_p]
+    x11.XKeycodeToKeysym.restype = ul
+    x11.XKeycodeToKeysym.argtypes = [v, ctypes.c_ubyte, i]
+    x11.XChangeKeyboardMapping.argtypes = [v, i, i, ctypes.POINTER(ul), i]
     xtst.XTestFakeKeyEvent.argtypes = [v, ctypes.c_uint, i, ul]
     return x11, xtst
 
@@ -121,7 +123,9 @@ class XServer:
             self.server.wait()
 
     def top_windows(self):
-        root = self.x11.XDefaultRootWindow(self.display)
+        return self.children(self.x11.XDefaultRootWindow(self.display))
+
+    def children(self, root):
         root_ret, parent = ctypes.c_ulong(), ctypes.c_ulong()
         children = ctypes.POINTER(ctypes.c_ulong)()
         count = ctypes.c_uint()
@@ -152,10 +156,11 @@ class XServer:
         return name.value.decode()
 
     def wait_for_window(self, window_class, timeout_s, alive=lambda: True):
-        """The viewable top-level window of that class."""
+        """The viewable window of that class: a top-level one, or one that a
+        window manager has put in a frame of its own."""
         deadline = time.monotonic() + timeout_s
         while time.monotonic() < deadline and alive():
-            for window in self.top_windows():
+            for window in [w for top in self.top_windows() for w in [top] + self.children(top)]:
                 attributes = self.attributes(window)
                 if (attributes and attributes.map_state == IS_VIEWABLE
                         and self.window_class(window) == window_class):
@@ -172,9 +177,26 @@ class XServer:
         self.x11.XSetInputFocus(self.display, window, 1, 0)  # RevertToPointerRoot, CurrentTime
         self.x11.XSync(self.display, 0)
 
+    def keycode(self, keysym):
+        """The key that types the keysym; a keysym the keyboard map lacks
+        (é on a US map) is given a spare key first, as a user's layout would."""
+        code = self.x11.XKeysymToKeycode(self.display, keysym)
+        if code:
+            return code
+        for candidate in range(255, 8, -1):
+            if self.x11.XKeycodeToKeysym(self.display, candidate, 0) == 0:
+                symbols = (ctypes.c_ulong * 1)(keysym)
+                self.x11.XChangeKeyboardMapping(self.display, candidate, 1, symbols, 1)
+                self.x11.XSync(self.display, 0)
+                time.sleep(0.2)  # clients read the new map when told of it
+                return candidate
+        raise RuntimeError("no spare key for keysym 0x%x" % keysym)
+
     def key(self, name, held=()):
         """Presses and releases a key, with the modifiers held around it."""
-        code = lambda keysym: self.x11.XKeysymToKeycode(self.display, keysym)
+        if len(name) == 1 and name.isupper():
+            name, held = name.lower(), tuple(held) + ("Shift_L",)
+        code = self.keycode
         for modifier in held:
             self.xtst.XTestFakeKeyEvent(self.display, code(KEYSYMS[modifier]), 1, 0)
         keysym = KEYSYMS.get(name, ord(name) if len(name) == 1 else None)
@@ -217,6 +239,7 @@ class XServer:
             line = data[y * img.bytes_per_line:(y + 1) * img.bytes_per_line]
             rows.append([(line[x * step + 2], line[x * step + 1], line[x * step])
                          for x in range(img.width)])
+        size = (img.width, img.height)
         self.x11.XFree(img.data)
         self.x11.XFree(image)
-        return img.width, img.height, rows
+        return size[0], size[1], rows

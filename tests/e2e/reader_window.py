@@ -1,0 +1,349 @@
+#!/usr/bin/env python3
+"""The reader in a window of its own, on a private Xvfb: its size, its
+pixels against the renderer's picture of the same screen, keys typed through
+XTEST, the close button, a resize, Alt+Enter, blinking, idle processor time,
+a message kept on screen, and no console font.
+
+Usage: reader_window.py <reader> <reader-picture> <book> <scenario>
+Exit status 0 on success, 1 on failure, 77 when the scenario cannot run here.
+"""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+import x11
+
+SKIP = 77
+TIMEOUT_S = 15.0
+FONT_DIR = "/usr/share/consolefonts"
+
+
+class Skipped(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def read_png(path):
+    """An 8-bit RGB or palette PNG as rows of (r, g, b): enough for the
+    renderer's pictures, which the project writes itself."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pos, idat, palette = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, color = struct.unpack(">IIBB", body[:10])
+        elif kind == b"PLTE":
+            palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    check(depth == 8 and color in (2, 3), "an 8-bit RGB or palette picture")
+    step = 3 if color == 2 else 1
+    raw, stride = zlib.decompress(idat), width * step
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - step] if i >= step else 0
+            up, corner = previous[i], previous[i - step] if i >= step else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        previous = line
+        rows.append([tuple(line[x * 3:x * 3 + 3]) if step == 3 else palette[line[x]] for x in range(width)])
+    return width, height, rows
+
+
+def between(a, b, c):
+    return all(min(x, y) <= z <= max(x, y) for x, y, z in zip(a, b, c))
+
+
+def matches_scaled(frame, shown):
+    """Whether the window shows the frame as the window draws it: columns
+    repeated whole, rows repeated whole to at least the picture's height and
+    the rest of the stretch smoothed. Each shown pixel must then be the
+    frame's pixel of its row, or of the row next to it, or lie between them."""
+    fw, fh, frows = frame
+    sw, sh, srows = shown
+    across, down = -(-sw // fw), -(-sh // fh)
+    bad = 0
+    for y in range(sh):
+        source = min(fh - 1, int((y + 0.5) * fh * down / sh) // down)
+        neighbours = [frows[max(0, source - 1)], frows[source], frows[min(fh - 1, source + 1)]]
+        for x in range(sw):
+            got, column = srows[y][x], x * fw // sw
+            options = [row[column] for row in neighbours]
+            if got in options or between(options[0], options[1], got) or between(options[1], options[2], got):
+                continue
+            bad += 1
+    return bad
+
+
+class Reader:
+    def __init__(self, server, reader, book, extra_env=None, argv_prefix=(), with_book=True):
+        self.dir = tempfile.mkdtemp(prefix="reader-window.")
+        if with_book:
+            shutil.copy(book, os.path.join(self.dir, "QUOREL.TXT"))
+        env = {k: v for k, v in os.environ.items() if not k.startswith("QUOREL_")}
+        env.update(DISPLAY=server.name, QUOREL_CONSOLE="window", SDL_AUDIODRIVER="dummy")
+        env.update(extra_env or {})
+        self.process = subprocess.Popen([*argv_prefix, reader], cwd=self.dir, env=env,
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, start_new_session=True)
+        self.server = server
+        self.window = server.wait_for_window("quorel-reader", TIMEOUT_S, lambda: self.process.poll() is None)
+        if self.window is None:
+            out, err = self.process.communicate(timeout=TIMEOUT_S)
+            raise AssertionError("no window; status %s, stderr %r" % (self.process.returncode, err))
+        server.focus(self.window)
+        time.sleep(0.6)  # the first page rolls in
+
+    def settle(self, seconds=0.6):
+        time.sleep(seconds)
+        return self.server.pixels(self.window)
+
+    def ended(self):
+        try:
+            out, err = self.process.communicate(timeout=TIMEOUT_S)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("the reader did not end")
+        return self.process.returncode, err.decode(errors="replace")
+
+    def file(self, name):
+        path = os.path.join(self.dir, name)
+        return open(path, "rb").read() if os.path.exists(path) else None
+
+    def cpu_ticks(self):
+        with open("/proc/%d/stat" % self.process.pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def size_and_pixels(server, reader, picture, book):
+    run = Reader(server, reader, book)
+    try:
+        check(server.size(run.window) == (720, 540), "a 4:3 window at 1x: %s" % (server.size(run.window),))
+        check(server.window_title(run.window) == "Quorel reader", "the title")
+        shown = run.settle()
+        expected = os.path.join(run.dir, "expected.png")
+        subprocess.run([picture, book, expected], check=True)
+        bad = matches_scaled(read_png(expected), shown)
+        check(bad == 0, "%d pixels differ from the renderer's picture of the first page" % bad)
+    finally:
+        run.close()
+
+
+def large_screen(server, reader, picture, book):
+    run = Reader(server, reader, book)
+    try:
+        check(server.size(run.window) == (1440, 1080), "twice the picture on a 1920x1200 screen: %s"
+              % (server.size(run.window),))
+    finally:
+        run.close()
+
+
+def keys(server, reader, picture, book):
+    run = Reader(server, reader, book)
+    try:
+        first = run.settle()
+        server.key("F1")
+        check(run.settle() != first, "F1 shows the options panel")
+        server.key("Home")  # closes the panel; on the first page Home does nothing more
+        check(run.settle() == first, "the next key closes the panel")
+        server.key("F2")
+        server.type("7")
+        server.key("Return")
+        run.settle(0.8)
+        server.key("F10")
+        run.settle()
+        check(run.file("BOOKMARK") == b"\x07", "F2 7 Enter went to page 7 and F10 marked it: %r"
+              % run.file("BOOKMARK"))
+        # A case-sensitive search for a word with a character of code page 437.
+        server.key("F4")
+        for character in "F\u00e9nelon":
+            server.key("eacute" if character == "\u00e9" else character)
+        server.key("Return")
+        run.settle(1.2)
+        server.key("Escape")  # ends the search on the page it stopped at
+        run.settle()
+        server.key("F10")
+        run.settle()
+        check(run.file("BOOKMARK") == b"\x03", "the search for F\u00e9nelon stopped on page 3: %r"
+              % run.file("BOOKMARK"))
+        server.key("Escape")
+        status, err = run.ended()
+        check(status == 0, "Esc ends the reader with status 0: %d %s" % (status, err))
+    finally:
+        run.close()
+
+
+def close_button(server, reader, picture, book):
+    run = Reader(server, reader, book)
+    try:
+        server.close_window(run.window)
+        status, err = run.ended()
+        check(status == 0, "the close button ends the reader with status 0: %d %s" % (status, err))
+        check(run.file("BOOKMARK") is None and run.file("COLOR.SET") is None, "nothing saved")
+    finally:
+        run.close()
+
+
+def resize_and_full_screen(server, reader, picture, book):
+    if not shutil.which("openbox"):
+        raise Skipped("full screen needs a window manager (openbox)")
+    manager = subprocess.Popen(["openbox"], env=dict(os.environ, DISPLAY=server.name),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(0.5)
+    run = Reader(server, reader, book)
+    try:
+        _, _, picture_rows = run.settle()
+        server.resize(run.window, 1000, 540)
+        width, height, rows = run.settle()
+        check((width, height) == (1000, 540), "resized to 1000x540: %dx%d" % (width, height))
+        bars = all(rows[y][x] == (0, 0, 0) for y in range(0, 540, 7)
+                   for x in list(range(0, 140)) + list(range(860, 1000)))
+        check(bars, "black bars left and right of the 4:3 picture")
+        check([row[140:860] for row in rows] == picture_rows, "the picture itself unchanged in the letterbox")
+        server.key("Return", held=("Alt_L",))
+        width, height, rows = run.settle(1.0)
+        check((width, height) == (1280, 1024), "Alt+Enter: full screen: %dx%d" % (width, height))
+        check(all(rows[y][640] == (0, 0, 0) for y in range(0, 32)) and rows[40][10] != (0, 0, 0),
+              "full screen letterboxed at 1280x960 with bars above and below")
+        server.key("Return", held=("Alt_L",))
+        run.settle(1.0)
+        check(server.size(run.window) != (1280, 1024), "Alt+Enter again leaves full screen")
+    finally:
+        run.close()
+        manager.terminate()
+        manager.wait()
+
+
+def blink_and_idle(server, reader, picture, book):
+    run = Reader(server, reader, book)
+    try:
+        before = run.cpu_ticks()
+        time.sleep(3)
+        idle = run.cpu_ticks() - before
+        check(idle <= 1, "no processor time while waiting with nothing blinking: %d ticks" % idle)
+        # The go-to-page prompt shows the cursor: an underline in the two
+        # bottom scan lines of its cell, blinking.
+        server.key("F2")
+        shots = [run.settle(1.0)]
+        for _ in range(6):
+            shots.append(run.settle(0.1))
+        differing = {(x, y) for shot in shots[1:] for y in range(540) for x in range(720)
+                     if shot[2][y][x] != shots[0][2][y][x]}
+        check(differing, "the cursor blinks")
+        columns = {x for x, _ in differing}
+        check(min(y for _, y in differing) >= 535 and max(columns) - min(columns) < 9,
+              "only the cursor's two scan lines in one cell change: %s" % sorted(differing)[:4])
+    finally:
+        run.close()
+
+
+def message_kept(server, reader, picture, book):
+    run = Reader(server, reader, book, with_book=False)
+    try:
+        time.sleep(1.0)
+        check(run.process.poll() is None, "the message stays in view until a key")
+        server.key("Return")
+        status, err = run.ended()
+        check(status == 0, "ends with the reader's status 0 after the key: %d" % status)
+        check("Unable to find file QUOREL.TXT" in err, "the message also on standard error: %r" % err)
+    finally:
+        run.close()
+
+
+def no_font(server, reader, picture, book):
+    """Without the console font and without a terminal: one line naming the
+    package, status 1. The font is hidden in a mount namespace of its own."""
+    if not shutil.which("unshare") or os.geteuid() != 0:
+        raise Skipped("needs root and unshare to hide the font")
+    empty = tempfile.mkdtemp()
+    directory = tempfile.mkdtemp()
+    shutil.copy(book, os.path.join(directory, "QUOREL.TXT"))
+    env = {k: v for k, v in os.environ.items() if not k.startswith("QUOREL_")}
+    env.update(DISPLAY=server.name)
+    hide = "mount --bind %s %s && exec %s" % (empty, FONT_DIR, reader)
+    try:
+        result = subprocess.run(["unshare", "-m", "sh", "-c", hide], cwd=directory, env=env,
+                                stdin=subprocess.DEVNULL, capture_output=True, timeout=TIMEOUT_S,
+                                start_new_session=True)
+    except subprocess.TimeoutExpired:
+        raise AssertionError("the reader waited without a font")
+    finally:
+        shutil.rmtree(directory, ignore_errors=True)
+    err = result.stderr.decode(errors="replace")
+    if "mount" in err and result.returncode != 1:
+        raise Skipped("cannot bind-mount here: " + err.strip())
+    lines = [line for line in err.splitlines() if line]
+    check(result.returncode == 1, "status 1 without a font or a terminal: %d" % result.returncode)
+    check(len(lines) >= 1 and "console-data" in lines[0], "a line naming the package: %r" % err)
+
+
+SCENARIOS = {
+    "size_and_pixels": (size_and_pixels, (1280, 1024)),
+    "large_screen": (large_screen, (1920, 1200)),
+    "keys": (keys, (1280, 1024)),
+    "close_button": (close_button, (1280, 1024)),
+    "resize_and_full_screen": (resize_and_full_screen, (1280, 1024)),
+    "blink_and_idle": (blink_and_idle, (1280, 1024)),
+    "message_kept": (message_kept, (1280, 1024)),
+    "no_font": (no_font, (1280, 1024)),
+}
+
+
+def main():
+    reader, picture, book, scenario = sys.argv[1:5]
+    libraries = x11.load_libraries()
+    if not shutil.which("Xvfb") or libraries[0] is None:
+        print("SKIP: Xvfb or libX11/libXtst not available")
+        return SKIP
+    if not os.path.exists(os.path.join(FONT_DIR, "default8x16.psf.gz")):
+        print("SKIP: the console font is not installed (console-data)")
+        return SKIP
+    run, (width, height) = SCENARIOS[scenario]
+    server = x11.XServer(*libraries, width=width, height=height)
+    if not server.display:
+        print("SKIP: could not start Xvfb")
+        return SKIP
+    try:
+        run(server, reader, picture, book)
+    except Skipped as why:
+        print("SKIP:", why)
+        return SKIP
+    except AssertionError as failure:
+        print("FAIL:", failure)
+        return 1
+    finally:
+        server.close()
+    print(scenario, "passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
