@@ -7,6 +7,7 @@
 
 #include "platform/console/console.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/session.h"
 
 namespace probe {
 using dos::cprintf;
@@ -66,6 +67,7 @@ void main() {
 }  // namespace probe
 
 int main() {
+    dos::runtime::Session session(dos::runtime::SessionSetup::fromEnvironment());
     if (!dos::useTerminalConsole()) return 1;
     return dos::runtime::runProgram(probe::main);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/console/console.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/session.h"
 
 namespace probe {
 
@@ -20,6 +21,7 @@ void main() {
 }  // namespace probe
 
 int main() {
+    dos::runtime::Session session(dos::runtime::SessionSetup::fromEnvironment());
     dos::useLineConsole();
     return dos::runtime::runProgram(probe::main);
 }
