@@ -73,7 +73,6 @@ void drawingModelHorizon(benchmark::State& state) {
     const char* adapter = state.range(0) == 0 ? "vga" : "herc";
     std::int64_t modelledMs = 0;
     for (auto _ : state) {
-        dos::runtime::reset();
         gfx::testing::startOffscreen(adapter);
         gfx::registerfarbgidriver(gfx::EGAVGA);
         gfx::registerfarbgidriver(gfx::HERC);

@@ -30,7 +30,6 @@ void titleInProcess(benchmark::State& state) {
     const char* adapter = ADAPTERS[state.range(0)];
     std::int64_t total = 0, prescribed = 0, drawing = 0;
     for (auto _ : state) {
-        dos::runtime::reset();
         gfx::testing::startOffscreen(adapter);
         dos::runtime::runProgram(title::titleMain);
         total = dos::runtime::nowMs();

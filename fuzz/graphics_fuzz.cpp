@@ -9,7 +9,6 @@
 
 #include "fuzz/fuzz_input.h"
 #include "platform/graphics/graphics.h"
-#include "platform/graphics/kit.h"
 #include "platform/graphics/testing.h"
 
 namespace {
@@ -93,9 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!in.empty()) drawOne(in);
     closegraph();
 
-    fuzz::require(testing::screenWidth() == width && testing::screenHeight() == height);
-    const std::vector<std::uint8_t>& pixels = kit().pixels;
-    fuzz::require(pixels.size() == static_cast<std::size_t>(width) * height);
-    for (std::uint8_t p : pixels) fuzz::require(p < colors);
+    const testing::Frame screen = testing::screen();
+    fuzz::require(screen.width == width && screen.height == height);
+    fuzz::require(screen.pixels.size() == static_cast<std::size_t>(width) * height);
+    for (std::uint8_t p : screen.pixels) fuzz::require(p < colors);
     return 0;
 }

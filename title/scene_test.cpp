@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -73,7 +74,6 @@ void starFieldOnly() {
 }
 
 int runStarField(const std::string& adapter, std::int64_t clockStartMs) {
-    dos::runtime::reset();
     gfx::testing::startOffscreen(adapter);
     dos::runtime::useVirtualClock(clockStartMs);
     return dos::runtime::runProgram(starFieldOnly);
@@ -81,16 +81,13 @@ int runStarField(const std::string& adapter, std::int64_t clockStartMs) {
 
 std::vector<Call> stars() { return test::callsOf("putpixel"); }
 
-// A clock second whose seed sends some star to x = screenWidth.
-std::int64_t secondWithAStarOffTheRight(int width, int height, int colors) {
-    for (unsigned second = 0; second < 5000; ++second) {
-        dos::srand(second & 0xFFFFu);
-        for (int star = 0; star < 1000; ++star) {
-            const int x = dos::random(width + 1);
-            dos::random(height);
-            dos::random(colors);
-            if (x == width) return second * 1000;
-        }
+// The first clock second (from 0) whose star field sends a star to
+// x = screenWidth, one column off the screen, found by running it.
+std::int64_t secondWithAStarOffTheRight(const std::string& adapter, int width) {
+    for (std::int64_t second = 0; second < 50; ++second) {
+        if (runStarField(adapter, second * 1000) != 0) return -1;
+        for (const Call& star : stars())
+            if (star.args[0] == width) return second * 1000;
     }
     return -1;
 }
@@ -126,8 +123,7 @@ TEST_P(StarField, ThousandStarsAboveTheHorizonEachFollowedByADelay) {
 
 TEST_P(StarField, TheSkyHoldsExactlyTheStarsOnTheScreen) {
     const StarCase& c = GetParam();
-    const int height = c.lowestRow + 4 - 3;
-    const std::int64_t start = secondWithAStarOffTheRight(c.width, height, c.maxColor + 1);
+    const std::int64_t start = secondWithAStarOffTheRight(c.adapter, c.width);
     ASSERT_GE(start, 0);
     ASSERT_EQ(runStarField(c.adapter, start), 0);
 
@@ -151,6 +147,28 @@ TEST_P(StarField, TheSkyHoldsExactlyTheStarsOnTheScreen) {
         }
     }
     EXPECT_EQ(mismatches, 0);
+}
+
+TEST_P(StarField, TheSkyShowsTheThousandStarsThatAreNotBlackInEveryColour) {
+    const StarCase& c = GetParam();
+    ASSERT_EQ(runStarField(c.adapter, 0), 0);
+    int lit = 0;
+    std::set<int> colours;
+    for (int y = 0; y < gfx::testing::screenHeight(); ++y)
+        for (int x = 0; x < gfx::testing::screenWidth(); ++x) {
+            const int colour = gfx::testing::pixel(x, y);
+            if (colour == 0) continue;
+            ++lit;
+            colours.insert(colour);
+            EXPECT_LE(y, c.lowestRow) << "a star below the sky at " << x << "," << y;
+        }
+    // Each star's colour is one of the mode's maxColor + 1 at random, black
+    // among them; a few stars land on others. So about 1000 * maxColor /
+    // (maxColor + 1) lit pixels: 937 in 16 colours, 500 in two.
+    const int expected = 1000 * c.maxColor / (c.maxColor + 1);
+    EXPECT_GT(lit, expected - 50);
+    EXPECT_LT(lit, expected + 50);
+    EXPECT_EQ(static_cast<int>(colours.size()), c.maxColor) << "every colour but black";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, StarField,

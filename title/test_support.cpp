@@ -1,7 +1,5 @@
 #include "title/test_support.h"
 
-#include <algorithm>
-
 #include "platform/graphics/graphics.h"
 #include "title/title.h"
 
@@ -9,7 +7,6 @@ namespace title::test {
 namespace {
 
 void startRun(const std::string& adapter, const std::vector<Key>& keys) {
-    dos::runtime::reset();
     gfx::testing::startOffscreen(adapter);
     for (const Key& key : keys) gfx::testing::scheduleKey(key.atMs, key.code);
 }
@@ -58,38 +55,35 @@ std::vector<gfx::testing::Call> callsOf(const std::string& op) {
     return found;
 }
 
-std::vector<Sweep> beamSweeps() {
+std::vector<gfx::testing::Call> lastCallsBeforeTheEnd() {
     const auto& calls = gfx::testing::calls();
-    // The beam starts after the last face line, which follows the last triangle.
-    auto lastFill = std::find_if(calls.rbegin(), calls.rend(),
-                                 [](const auto& call) { return call.op == "fillpoly"; });
-    if (lastFill == calls.rend()) return {};
-    auto it = lastFill.base();
-    int faceLines = 0;
-    while (it != calls.end() && faceLines < 11) {
-        if ((it++)->op == "line") ++faceLines;
-    }
+    if (calls.size() < 2) return calls;
+    return {calls.end() - 2, calls.end()};
+}
 
-    std::vector<Sweep> sweeps;
-    int color = -1;
-    for (; it != calls.end() && it->op != "outtextxy" && it->op != "settextstyle"; ++it) {
-        if (it->op == "setcolor") {
-            const int previous = color;
-            color = it->args.at(0);
-            // The wipe's colour comes back after the edge is mended: same sweep.
-            if (color == 15 || (color == 0 && previous != 7)) sweeps.push_back({color == 15, {}, {}});
-        } else if (it->op == "line" && !sweeps.empty()) {
-            Sweep& sweep = sweeps.back();
-            const Line line{it->args.at(0), it->args.at(1), it->args.at(2), it->args.at(3)};
-            if (color == 7) {
-                if (sweep.mended.empty()) sweep.mendedAfterLines = static_cast<int>(sweep.lines.size());
-                sweep.mended.push_back(line);
-            } else {
-                sweep.lines.push_back(line);
-            }
-        }
-    }
-    return sweeps;
+int beamSteps() {
+    int steps = 0;
+    for (const Pause& pause : prescribedPauses()) steps += pause == Pause{Pause::Kind::Delay, 1};
+    return steps;
+}
+
+std::vector<gfx::testing::Frame> screensAt(const std::string& adapter,
+                                           const std::vector<std::int64_t>& moments) {
+    startRun(adapter, {});
+    for (const std::int64_t at : moments) gfx::testing::snapshotAt(at);
+    dos::runtime::runProgram(titleMain);
+    return gfx::testing::snapshots();
+}
+
+// The first wait at or after the end of a pause is the next pause's start,
+// with everything drawn between the two on the screen.
+std::int64_t sceneFinished() {
+    return clockAfter(Pause::Kind::Delay, 750, 0);
+}
+
+std::int64_t beamStepDrawn(int step) {
+    return step == 0 ? clockAfter(Pause::Kind::Sleep, 2000, 0)
+                     : clockAfter(Pause::Kind::Delay, 1, step - 1);
 }
 
 }  // namespace title::test

@@ -1,5 +1,6 @@
 // Runs of the title program for its tests: in-process, off-screen, on the
-// virtual clock, with keys scheduled on that clock.
+// virtual clock, with keys scheduled on that clock and the screen seen at
+// chosen moments.
 #pragma once
 
 #include <cstdint>
@@ -33,19 +34,21 @@ std::int64_t clockAfter(Pause::Kind kind, std::int64_t ms, int nth);
 // Drawing calls of the last run with the given operation name.
 std::vector<gfx::testing::Call> callsOf(const std::string& op);
 
-// The lines of one sweep of the beam, split from the call log.
-struct Line {
-    int x1, y1, x2, y2;
-    bool operator==(const Line&) const = default;
-};
-struct Sweep {
-    bool drawing;               // white beam; otherwise the black wipe
-    std::vector<Line> lines;    // the sweep's own lines, in order
-    std::vector<Line> mended;   // light-grey lines drawn during it (the pyramid's edge)
-    int mendedAfterLines = -1;  // how many of its own lines came before the first mend
-};
-// The sweeps in the order drawn: everything after the pyramid's face lines
-// and before the lettering.
-std::vector<Sweep> beamSweeps();
+// The last two calls of the last run: what the program did before graphics
+// closed.
+std::vector<gfx::testing::Call> lastCallsBeforeTheEnd();
+
+// How many steps of the beam ran: each ends with its 1 ms delay.
+int beamSteps();
+
+// The screens of an undisturbed run on the adapter at the moments given, as
+// gfx::testing::snapshotAt takes them.
+std::vector<gfx::testing::Frame> screensAt(const std::string& adapter,
+                                           const std::vector<std::int64_t>& moments);
+// Moments of a run, read from the clock of the last run: the night scene
+// finished (the pyramid's pause begins), and step n (from 0) of the beam
+// with its lines drawn (its delay begins).
+std::int64_t sceneFinished();
+std::int64_t beamStepDrawn(int step);
 
 }  // namespace title::test

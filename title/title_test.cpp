@@ -168,7 +168,7 @@ TEST_P(OtherKey, IsConsumedByThePollAndDoesNotEndTheFinalWait) {
     constexpr std::int64_t late = 1000000;
     EXPECT_EQ(test::runTitle("vga", {{at, 'a'}, {late, 'b'}}), 0);
     EXPECT_EQ(gfx::testing::textCalls().size(), 20u);  // the whole lettering
-    EXPECT_EQ(test::beamSweeps().size(), 13u);
+    EXPECT_EQ(test::beamSteps(), 684) << "the whole beam animation";
     EXPECT_TRUE(gfx::testing::graphicsClosed());
     // Only the late key ended the final wait.
     EXPECT_GE(dos::runtime::nowMs(), late);
@@ -187,10 +187,10 @@ TEST(AbortPoll, EscDuringThePyramidIsSeenByTheFirstSweepsPoll) {
     const std::int64_t at = Moment{"", Pause::Kind::Sleep, 2000, 0, -1000}.at();
     EXPECT_EQ(test::runTitle("vga", {{at, 27}}), 0);
     EXPECT_EQ(test::callsOf("fillpoly").size(), 3u);
-    const auto sweeps = test::beamSweeps();
-    ASSERT_EQ(sweeps.size(), 1u);
-    EXPECT_TRUE(sweeps[0].drawing);
-    EXPECT_TRUE(sweeps[0].lines.empty());
+    // The first sweep set its colour, polled and ended the run: no step ran.
+    EXPECT_EQ(test::beamSteps(), 0);
+    EXPECT_EQ(test::lastCallsBeforeTheEnd(), (std::vector<gfx::testing::Call>{
+                                                 {"setcolor", {15}, ""}, {"closegraph", {}, ""}}));
 }
 
 TEST(AbortPoll, ATwoCodeKeyIsReadByTwoPolls) {
@@ -208,8 +208,9 @@ TEST(AbortPoll, ATwoCodeKeyIsReadByTwoPolls) {
 
 struct SweepAbortCase {
     const char* name;
-    int delayIndex;        // Esc right after this 1 ms delay of the beam (from 0)
-    size_t sweepsDrawn;    // sweeps complete when the program ends
+    int delayIndex;   // Esc right after this 1 ms delay of the beam (from 0)
+    int stepsRun;     // the steps of the sweeps complete when the program ends
+    int nextColor;    // the colour the next sweep set before its poll
 };
 
 class EscDuringASweep : public ::testing::TestWithParam<SweepAbortCase> {};
@@ -221,29 +222,28 @@ TEST_P(EscDuringASweep, EndsOnlyAtTheNextSweepsStart) {
     ASSERT_GT(at, 0);
 
     EXPECT_EQ(test::runTitle("vga", {{at, 27}}), 0);
-    const auto sweeps = test::beamSweeps();
-    // The next sweep has set its colour and polled, and drawn nothing.
-    ASSERT_EQ(sweeps.size(), c.sweepsDrawn + 1);
-    EXPECT_TRUE(sweeps.back().lines.empty());
-    for (size_t i = 0; i < c.sweepsDrawn; ++i) {
-        EXPECT_EQ(sweeps[i].lines.size(), sweeps[i].drawing ? 48u : 3u * 58u) << "sweep " << i;
-    }
+    // The sweep under way ran to its end; the next has set its colour and
+    // polled, and drawn nothing.
+    EXPECT_EQ(test::beamSteps(), c.stepsRun);
+    EXPECT_EQ(test::lastCallsBeforeTheEnd(), (std::vector<gfx::testing::Call>{
+                                                 {"setcolor", {c.nextColor}, ""}, {"closegraph", {}, ""}}));
     EXPECT_TRUE(gfx::testing::textCalls().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Beam, EscDuringASweep,
-    ::testing::Values(SweepAbortCase{"firstDrawingSweep", 9, 1},
-                      SweepAbortCase{"lastStepOfFirstDrawing", 47, 1},
-                      SweepAbortCase{"firstErasingSweep", 48 + 3, 2},
-                      SweepAbortCase{"secondPulsesErasing", 106 + 48 + 40, 4}),
+    // A pulse on this screen: 48 drawing steps, 58 erasing steps.
+    ::testing::Values(SweepAbortCase{"firstDrawingSweep", 9, 48, 0},
+                      SweepAbortCase{"lastStepOfFirstDrawing", 47, 48, 0},
+                      SweepAbortCase{"firstErasingSweep", 48 + 3, 106, 15},
+                      SweepAbortCase{"secondPulsesErasing", 106 + 48 + 40, 212, 15}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AbortPoll, EscDuringTheStandingBeamIsSeenByTheLastPoll) {
     ASSERT_EQ(test::runTitle("vga", {}), 0);
     const std::int64_t at = test::clockAfter(Pause::Kind::Delay, 1, 6 * 106 + 20);
     EXPECT_EQ(test::runTitle("vga", {{at, 27}}), 0);
-    EXPECT_EQ(test::beamSweeps().size(), 13u);
+    EXPECT_EQ(test::beamSteps(), 684) << "every sweep ran";
     EXPECT_TRUE(gfx::testing::textCalls().empty());
 }
 
@@ -271,7 +271,6 @@ public:
 };
 
 TEST(FailurePath, ShowsTheMessageWaitsForOneKeyAndEndsWithOne) {
-    dos::runtime::reset();
     gfx::testing::startOffscreen("none");
     CountingKeys keys;
     dos::runtime::setKeySource(&keys);

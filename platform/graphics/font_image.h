@@ -28,8 +28,6 @@ struct FontImage {
     int pixelsNum;          // at 1:1 one font unit is pixelsNum/pixelsDen pixels
     int pixelsDen;
     int capHeight;          // baseline to the top of the capitals, in font units
-    int ascent;             // highest stroke point above the baseline, in font units
-    int descent;            // lowest stroke point below the baseline, in font units
     const Glyph* glyphs;    // 256 entries, indexed by the byte
     const GlyphPoint* points;
 };

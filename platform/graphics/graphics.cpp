@@ -1,9 +1,8 @@
-// Kit state, adapter detection, graphics start and end, the drawing
-// operations and the keyboard while graphics is open.
+// The kit's part of the session, adapter detection, graphics start and end,
+// the drawing operations and the keyboard while graphics is open.
 #include "platform/graphics/graphics.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <string_view>
 
 #include "platform/graphics/kit.h"
@@ -11,6 +10,7 @@
 #include "platform/graphics/window.h"
 #include "platform/runtime/keyboard.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/session.h"
 
 namespace gfx {
 
@@ -18,20 +18,18 @@ namespace rt = dos::runtime;
 
 namespace {
 
-int lastDetailCode = 0;
-
 void closeGraphics(bool atExit);
 
 // Sleeps off the drawing, lets the backend show the screen and read events;
 // a closed window ends the program as Esc does. beforeWait: called at a wait
 // (delay, sleep, a blocking key read) rather than a poll.
 void settle(bool beforeWait) {
-    KitState& k = kit();
-    if (!k.open) return;
-    k.drawTime.settle(beforeWait);
-    k.backend->service(screenCanvas(), k.changed);
-    k.changed = false;
-    if (k.backend->quitRequested()) {
+    OpenScreen& s = kit().screen;
+    if (!s.open) return;
+    s.drawTime.settle(beforeWait);
+    s.backend->service(screenCanvas(), s.changed);
+    s.changed = false;
+    if (s.backend->quitRequested()) {
         closegraph();
         dos::exit(0);
     }
@@ -42,9 +40,9 @@ class GraphicsKeys : public rt::KeySource {
 public:
     int readKey() override {
         settle(true);
-        KitState& k = kit();
-        const std::optional<int> code = k.backend->readKey(screenCanvas());
-        k.changed = false;
+        OpenScreen& s = kit().screen;
+        const std::optional<int> code = s.backend->readKey(screenCanvas());
+        s.changed = false;
         if (!code) {
             closegraph();
             dos::exit(0);
@@ -53,7 +51,7 @@ public:
     }
     bool keyWaiting() override {
         settle(false);
-        return kit().backend->keyWaiting();
+        return kit().screen.backend->keyWaiting();
     }
 };
 
@@ -61,33 +59,18 @@ bool endsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
+// False (with the error recorded) for an off-screen picture path that is not
+// a PNG; an off-screen run without a path writes no picture.
+bool outputUsable(const rt::Settings& settings) {
+    const std::string& path = settings.outputPath;
+    if (!settings.offscreen || path.empty() || endsWith(path, ".png")) return true;
+    recordError(grIOerror,
+                "Graphics I/O error: QUOREL_OUTPUT must be a path ending in .png (" + path + ")");
+    return false;
 }
 
-// The picture's path for an off-screen run, "" for a window; false (with the
-// error recorded) for a path that is not a PNG.
-bool chooseOutput(bool* offscreen, std::string* pngPath) {
-    const KitState& k = kit();
-    if (k.testRun) {
-        *offscreen = true;
-        *pngPath = k.testPngPath;
-        return true;
-    }
-    *pngPath = environment("QUOREL_OUTPUT");
-    *offscreen = !pngPath->empty();
-    if (*offscreen && !endsWith(*pngPath, ".png")) {
-        recordError(grIOerror, "Graphics I/O error: QUOREL_OUTPUT must be a path ending in .png (" +
-                                   *pngPath + ")");
-        return false;
-    }
-    return true;
-}
-
-const Adapter* detectAdapter(bool offscreen) {
-    const KitState& k = kit();
-    const std::string name = k.testRun ? k.testAdapter : environment("QUOREL_ADAPTER");
+const Adapter* detectAdapter(const rt::Settings& settings) {
+    const std::string& name = settings.adapter;
     const Adapter* adapter = nullptr;
     if (!name.empty()) {
         adapter = findAdapter(name);
@@ -97,7 +80,7 @@ const Adapter* detectAdapter(bool offscreen) {
             return nullptr;
         }
     } else {
-        adapter = findAdapter(offscreen || windowSystemAvailable() ? "vga" : "none");
+        adapter = findAdapter(settings.offscreen || windowSystemAvailable() ? "vga" : "none");
     }
     if (adapter->modeCount == 0) {
         recordError(grNotDetected);
@@ -107,124 +90,127 @@ const Adapter* detectAdapter(bool offscreen) {
 }
 
 bool registered(const DriverImage* image) {
-    for (const DriverImage* driver : kit().drivers)
+    for (const DriverImage* driver : kit().registration.drivers)
         if (driver == image) return true;
     return false;
 }
 
-void applyDefaults() {
-    KitState& k = kit();
-    const int maxColor = k.mode.colors - 1;
-    k.color = maxColor;
-    k.lineStyle = SOLID_LINE;
-    k.linePattern = 0;
-    k.thickness = NORM_WIDTH;
-    k.fillPattern = SOLID_FILL;
-    k.fillColor = maxColor;
-    k.text = TextSettings{};
-}
-
-std::unique_ptr<Backend> openBackend(bool offscreen, const std::string& pngPath) {
-    KitState& k = kit();
-    if (offscreen) {
-        if (!k.testRun && !rt::virtualClockInUse()) {
+std::unique_ptr<Backend> openBackend(const Mode& mode, const rt::Settings& settings) {
+    KitPart& k = kit();
+    if (settings.offscreen) {
+        if (!rt::virtualClockInUse()) {
             // Off-screen runs keep virtual time from the real time of day,
             // so the title's clock-seeded star field still differs by run.
             const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
             rt::useVirtualClock(
                 std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count());
         }
-        return makeOffscreenBackend(k.mode, pngPath,
-                                    k.testRun ? makeScheduledKeys(&k.schedule) : makeStdinKeys());
+        return makeOffscreenBackend(mode, settings.outputPath,
+                                    k.offscreenKeys ? k.offscreenKeys() : makeStdinKeys());
     }
     std::string error;
-    std::unique_ptr<Backend> window = openWindow(k.mode, &error);
+    std::unique_ptr<Backend> window = openWindow(mode, &error);
     if (!window)
         recordError(grNotDetected,
                     "Graphics hardware not detected (no window could be opened: " + error + ")");
     return window;
 }
 
+// Gives back the key source and the hooks graphics took at its start.
+void releaseSession(OpenScreen& s, bool atExit) {
+    if (rt::keySource() == s.keys.get()) rt::setKeySource(s.previousKeys);
+    rt::removeWaitHook(s.waitHook);
+    if (!atExit) rt::removeExitHook(s.exitHook);
+    s.waitHook = s.exitHook = 0;
+}
+
 void closeGraphics(bool atExit) {
-    KitState& k = kit();
-    if (!k.open) return;
-    k.open = false;
-    k.closed = true;
-    k.drawTime.clear();
-    k.backend->close(screenCanvas());
-    rt::setKeySource(k.previousKeys);
-    rt::removeWaitHook(k.waitHook);
-    if (!atExit) rt::removeExitHook(k.exitHook);
-    k.waitHook = k.exitHook = -1;
+    KitPart& k = kit();
+    OpenScreen& s = k.screen;
+    if (!s.open) return;
+    s.open = false;
+    s.drawTime.clear();
+    s.backend->close(screenCanvas());
+    releaseSession(s, atExit);
+    if (k.observer) k.observer->onClose();
     // The backend and key source objects stay until the next start: this
     // can run from inside one of their calls (a window closed during getch).
 }
 
 }  // namespace
 
-KitState& kit() {
-    static KitState state;
-    return state;
+DrawingSettings DrawingSettings::defaultsFor(const Mode& mode) {
+    DrawingSettings d;
+    d.color = d.fillColor = mode.colors - 1;
+    return d;
 }
 
-void resetKit() {
-    closeGraphics(false);
-    kit() = KitState{};
-    lastDetailCode = 0;
+KitPart::~KitPart() {
+    if (screen.open) releaseSession(screen, false);
+}
+
+KitPart& kit() {
+    return rt::Session::current().part<KitPart>(rt::Session::Layer::Graphics);
+}
+
+void attachObserver(std::unique_ptr<Observer> observer) {
+    kit().observer = std::move(observer);
+}
+
+Observer* attachedObserver() {
+    return kit().observer.get();
+}
+
+void useOffscreenKeys(KeyFeedMaker maker) {
+    kit().offscreenKeys = std::move(maker);
 }
 
 Canvas screenCanvas() {
-    KitState& k = kit();
-    return Canvas{k.pixels.data(), k.mode.width, k.mode.height};
+    OpenScreen& s = kit().screen;
+    return Canvas{s.pixels.data(), s.mode.width, s.mode.height};
 }
 
 std::uint8_t currentDeviceColor() {
-    return deviceColor(kit().mode, kit().color);
+    const KitPart& k = kit();
+    return deviceColor(k.screen.mode, k.drawing.color);
 }
 
 void recordError(int code, std::string detail) {
-    KitState& k = kit();
-    k.result = code;
-    lastDetailCode = code;
-    k.resultDetail = std::move(detail);
+    ErrorSlot& e = kit().error;
+    e.result = code;
+    e.detailCode = code;
+    e.detail = std::move(detail);
 }
 
 bool requireOpen() {
-    if (kit().open) return true;
+    if (kit().screen.open) return true;
     recordError(grNoInitGraph);
     return false;
 }
 
 void charge(long pixels) {
-    KitState& k = kit();
-    k.drawTime.charge(pixels);
-    if (pixels > 0) k.changed = true;
-}
-
-void logCall(const char* op, std::vector<int> args) {
-    KitState& k = kit();
-    if (k.testRun) k.calls.push_back(testing::Call{op, std::move(args), ""});
+    OpenScreen& s = kit().screen;
+    s.drawTime.charge(pixels);
+    if (pixels > 0) s.changed = true;
 }
 
 void logCall(const char* op, std::initializer_list<int> args, const char* text) {
-    KitState& k = kit();
-    if (k.testRun) k.calls.push_back(testing::Call{op, args, text ? text : ""});
+    if (Observer* observer = kit().observer.get())
+        observer->onCall(op, std::span<const int>(args.begin(), args.size()), text ? text : "");
 }
 
 long drawCurrentLine(int x1, int y1, int x2, int y2, bool thin) {
-    const KitState& k = kit();
-    return drawThickLine(screenCanvas(), x1, y1, x2, y2, thin ? 1 : k.thickness,
+    return drawThickLine(screenCanvas(), x1, y1, x2, y2, thin ? 1 : kit().drawing.thickness,
                          currentDeviceColor());
 }
 
 int registerfarbgidriver(const DriverImage& image) {
-    KitState& k = kit();
     logCall("registerfarbgidriver", {}, image.magic == kDriverMagic ? image.name : "");
     if (image.magic != kDriverMagic) {
         recordError(grInvalidDriver);
         return grInvalidDriver;
     }
-    if (!registered(&image)) k.drivers.push_back(&image);
+    if (!registered(&image)) kit().registration.drivers.push_back(&image);
     int number = 0;
     for (const char* name : {"cga", "mcga", "ega", "herc", "vga"}) {
         const Adapter* adapter = findAdapter(name);
@@ -234,29 +220,21 @@ int registerfarbgidriver(const DriverImage& image) {
     return number;
 }
 
-void initgraph(int* driver, int* mode, const char*) {
-    KitState& k = kit();
-    const int requested = driver ? *driver : DETECT;
-    logCall("initgraph", {requested});
-    closeGraphics(false);
+namespace {
 
-    bool offscreen = false;
-    std::string pngPath;
-    if (!chooseOutput(&offscreen, &pngPath)) {
-        if (driver) *driver = k.result;
-        return;
-    }
+// The adapter and mode number initgraph starts, or null with the error
+// recorded. The mode is only read when the program chose a driver itself.
+const Adapter* chooseAdapter(int requested, const int* mode, const rt::Settings& settings,
+                             int* modeNumber) {
     const Adapter* adapter = nullptr;
-    int modeNumber = 0;
     if (requested == DETECT) {
-        adapter = detectAdapter(offscreen);
-        if (adapter) modeNumber = adapter->detectedMode;
+        adapter = detectAdapter(settings);
+        if (adapter) *modeNumber = adapter->detectedMode;
     } else {
         adapter = findAdapterByDriver(requested);
         if (!adapter) recordError(grInvalidDriver);
-        // The mode is only read when the program chose a driver itself.
         if (adapter && mode && findMode(*adapter, *mode)) {
-            modeNumber = *mode;
+            *modeNumber = *mode;
         } else if (adapter) {
             recordError(grInvalidMode);
             adapter = nullptr;
@@ -267,46 +245,66 @@ void initgraph(int* driver, int* mode, const char*) {
                                         adapter->image->name + ")");
         adapter = nullptr;
     }
-    if (!adapter) {
-        if (driver) *driver = k.result;
-        return;
-    }
+    return adapter;
+}
 
-    k.adapter = adapter;
-    k.mode = *findMode(*adapter, modeNumber);
-    k.pixels.assign(static_cast<std::size_t>(k.mode.width) * k.mode.height, 0);
-    k.backend = openBackend(offscreen, pngPath);
-    if (!k.backend) {
-        k.mode = Mode{};
-        k.pixels.clear();
-        if (driver) *driver = k.result;
+// Opens the screen in the mode: a cleared framebuffer, the backend, default
+// settings, the kit's key source and hooks. False (with the error recorded)
+// when the backend cannot be opened.
+bool openScreen(const Adapter& adapter, int modeNumber, const rt::Settings& settings) {
+    KitPart& k = kit();
+    OpenScreen& s = k.screen;
+    s.adapter = &adapter;
+    s.mode = *findMode(adapter, modeNumber);
+    s.pixels.assign(static_cast<std::size_t>(s.mode.width) * s.mode.height, 0);
+    s.backend = openBackend(s.mode, settings);
+    if (!s.backend) {
+        s.mode = Mode{};
+        s.pixels.clear();
+        return false;
+    }
+    k.drawing = DrawingSettings::defaultsFor(s.mode);
+    s.drawTime.clear();
+    s.changed = true;
+    s.open = true;
+    s.keys = std::make_unique<GraphicsKeys>();
+    s.previousKeys = rt::keySource();
+    rt::setKeySource(s.keys.get());
+    s.waitHook = rt::addWaitHook([] { settle(true); });
+    s.exitHook = rt::addExitHook([] { closeGraphics(true); });
+    return true;
+}
+
+}  // namespace
+
+void initgraph(int* driver, int* mode, const char*) {
+    const int requested = driver ? *driver : DETECT;
+    logCall("initgraph", {requested});
+    closeGraphics(false);
+
+    const rt::Settings& settings = rt::Session::current().settings();
+    int modeNumber = 0;
+    const Adapter* adapter =
+        outputUsable(settings) ? chooseAdapter(requested, mode, settings, &modeNumber) : nullptr;
+    if (!adapter || !openScreen(*adapter, modeNumber, settings)) {
+        if (driver) *driver = kit().error.result;
         return;
     }
-    applyDefaults();
-    k.drawTime.clear();
-    k.changed = true;
-    k.open = true;
-    k.closed = false;
-    k.keys = std::make_unique<GraphicsKeys>();
-    k.previousKeys = rt::keySource();
-    rt::setKeySource(k.keys.get());
-    k.waitHook = rt::addWaitHook([] { settle(true); });
-    k.exitHook = rt::addExitHook([] { closeGraphics(true); });
-    k.result = grOk;
+    kit().error.result = grOk;
     if (driver) *driver = adapter->driver;
     if (mode) *mode = modeNumber;
 }
 
 int graphresult() {
-    KitState& k = kit();
-    const int code = k.result;
-    k.result = grOk;
+    ErrorSlot& e = kit().error;
+    const int code = e.result;
+    e.result = grOk;
     return code;
 }
 
 const char* grapherrormsg(int code) {
-    const KitState& k = kit();
-    if (code == lastDetailCode && !k.resultDetail.empty()) return k.resultDetail.c_str();
+    const ErrorSlot& e = kit().error;
+    if (code == e.detailCode && !e.detail.empty()) return e.detail.c_str();
     switch (code) {
         case grOk: return "No error";
         case grNoInitGraph: return "Graphics not initialized (use initgraph)";
@@ -317,6 +315,7 @@ const char* grapherrormsg(int code) {
         case grInvalidMode: return "Invalid graphics mode for selected driver";
         case grError: return "Graphics error";
         case grIOerror: return "Graphics I/O error";
+        case grInvalidFont: return "Invalid font image";
         default: return "Unknown graphics error";
     }
 }
@@ -327,38 +326,37 @@ void closegraph() {
 }
 
 int getmaxx() {
-    return kit().mode.width - 1;
+    return kit().screen.mode.width - 1;
 }
 
 int getmaxy() {
-    return kit().mode.height - 1;
+    return kit().screen.mode.height - 1;
 }
 
 int getmaxcolor() {
-    return kit().mode.colors - 1;
+    return kit().screen.mode.colors - 1;
 }
 
 void setcolor(int color) {
     logCall("setcolor", {color});
-    kit().color = color;
+    kit().drawing.color = color;
 }
 
+// Every line style is drawn solid, so only the thickness is kept.
 void setlinestyle(int style, unsigned pattern, int thickness) {
     logCall("setlinestyle", {style, static_cast<int>(pattern), thickness});
-    KitState& k = kit();
     if (thickness != NORM_WIDTH && thickness != THICK_WIDTH) {
         recordError(grError);
         return;
     }
-    k.lineStyle = style;
-    k.linePattern = pattern;
-    k.thickness = thickness;
+    kit().drawing.thickness = thickness;
 }
 
 void setfillstyle(int pattern, int color) {
     logCall("setfillstyle", {pattern, color});
-    kit().fillPattern = pattern;
-    kit().fillColor = color;
+    DrawingSettings& d = kit().drawing;
+    d.fillPattern = pattern;
+    d.fillColor = color;
 }
 
 void line(int x1, int y1, int x2, int y2) {
@@ -370,23 +368,33 @@ void line(int x1, int y1, int x2, int y2) {
 void putpixel(int x, int y, int color) {
     logCall("putpixel", {x, y, color});
     if (!requireOpen()) return;
-    charge(putPixel(screenCanvas(), x, y, deviceColor(kit().mode, color)));
+    charge(putPixel(screenCanvas(), x, y, deviceColor(kit().screen.mode, color)));
 }
 
-void fillpoly(int n, const int* points) {
+namespace {
+
+void logFillpoly(int n, const int* points) {
+    Observer* observer = kit().observer.get();
+    if (!observer) return;
     std::vector<int> args{n};
     if (points && n > 0) args.insert(args.end(), points, points + 2 * n);
-    logCall("fillpoly", std::move(args));
+    observer->onCall("fillpoly", args, "");
+}
+
+}  // namespace
+
+void fillpoly(int n, const int* points) {
+    logFillpoly(n, points);
     if (!requireOpen()) return;
     if (!points || n < 2) {
         recordError(grError);
         return;
     }
-    const KitState& k = kit();
+    const KitPart& k = kit();
     std::vector<Point> vertices;
     for (int i = 0; i < n; ++i) vertices.push_back({points[2 * i], points[2 * i + 1]});
-    const int fill = k.fillPattern == EMPTY_FILL ? 0 : k.fillColor;
-    long written = fillPolygon(screenCanvas(), vertices.data(), n, deviceColor(k.mode, fill));
+    const int fill = k.drawing.fillPattern == EMPTY_FILL ? 0 : k.drawing.fillColor;
+    long written = fillPolygon(screenCanvas(), vertices.data(), n, deviceColor(k.screen.mode, fill));
     for (int i = 0; i < n; ++i) {
         const Point a = vertices[i], b = vertices[(i + 1) % n];
         written += drawCurrentLine(a.x, a.y, b.x, b.y, false);

@@ -23,8 +23,8 @@ extern const FontImage GOTH;      // gothic, font 4
 
 enum { DETECT = 0 };
 enum { grOk = 0, grNoInitGraph = -1, grNotDetected = -2, grFileNotFound = -3,
-       grInvalidDriver = -4, grFontNotFound = -8, grInvalidMode = -10, grInvalidFont = -11,
-       grError = -11, grIOerror = -12 };
+       grInvalidDriver = -4, grFontNotFound = -8, grInvalidMode = -10, grError = -11,
+       grIOerror = -12, grInvalidFont = -13 };
 enum { SOLID_LINE = 0 };
 enum { NORM_WIDTH = 1, THICK_WIDTH = 3 };
 enum { EMPTY_FILL = 0, SOLID_FILL = 1 };

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "platform/graphics/draw_time.h"
-#include "platform/graphics/kit.h"
 #include "platform/graphics/modes.h"
+#include "platform/graphics/offscreen.h"
 #include "platform/graphics/png_file.h"
 #include "platform/graphics/testing.h"
 #include "platform/runtime/keyboard.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/session.h"
+#include "platform/runtime/test_session.h"
 
 namespace gfx {
 namespace {
@@ -54,15 +56,19 @@ bool sameRgb(Rgb a, Rgb b) {
 
 class KitTest : public ::testing::Test {
 protected:
-    void SetUp() override { rt::reset(); }
+    void SetUp() override { rt::startTestSession(); }
     void TearDown() override {
-        resetKit();
-        rt::reset();
+        rt::stopTestSession();
         unsetenv("QUOREL_ADAPTER");
         unsetenv("QUOREL_OUTPUT");
     }
     void start(const std::string& adapter) {
         testing::startOffscreen(adapter);
+        registerDrivers();
+    }
+    // A session as a program's main() makes it, then the drivers.
+    void startFromEnvironment() {
+        rt::startTestSession(rt::SessionSetup::fromEnvironment());
         registerDrivers();
     }
 };
@@ -130,9 +136,8 @@ TEST_F(KitTest, DetectionFollowsQuorelAdapterInARealRun) {
                  {"cga", grOk, 640, 200}, {"herc", grOk, 720, 348}, {"none", grNotDetected, 0, 0},
                  {"svga", grNotDetected, 0, 0}};
     for (const auto& c : cases) {
-        resetKit();
-        registerDrivers();
         setenv("QUOREL_ADAPTER", c.value, 1);
+        startFromEnvironment();
         EXPECT_EQ(openGraphics(), c.result) << c.value;
         if (c.result == grOk) {
             EXPECT_EQ(getmaxx() + 1, c.width) << c.value;
@@ -149,8 +154,7 @@ TEST_F(KitTest, WithoutSettingsOrDisplayNothingIsDetected) {
     for (const char* name : {"QUOREL_ADAPTER", "QUOREL_OUTPUT", "DISPLAY", "WAYLAND_DISPLAY",
                              "XDG_RUNTIME_DIR"})
         unsetenv(name);
-    resetKit();
-    registerDrivers();
+    startFromEnvironment();
     // Looking for a display prints nothing of its own (the Wayland client
     // library complains when it has no runtime directory to look in).
     ::testing::internal::CaptureStderr();
@@ -162,8 +166,7 @@ TEST_F(KitTest, WithoutSettingsOrDisplayNothingIsDetected) {
 TEST_F(KitTest, WithOnlyAnOutputPathDetectionFindsVga) {
     const std::string dir = freshDirectory();
     setenv("QUOREL_OUTPUT", (dir + "/screen.png").c_str(), 1);
-    resetKit();
-    registerDrivers();
+    startFromEnvironment();
     ASSERT_EQ(openGraphics(), grOk);
     EXPECT_EQ(getmaxx(), 639);
     EXPECT_EQ(getmaxy(), 479);
@@ -173,8 +176,7 @@ TEST_F(KitTest, WithOnlyAnOutputPathDetectionFindsVga) {
 
 TEST_F(KitTest, OutputPathMustBeAPng) {
     setenv("QUOREL_OUTPUT", "/tmp/screen.bmp", 1);
-    resetKit();
-    registerDrivers();
+    startFromEnvironment();
     const int code = openGraphics();
     EXPECT_EQ(code, grIOerror);
     EXPECT_STREQ(grapherrormsg(code),
@@ -347,7 +349,7 @@ TEST_F(KitTest, DrawingTimeIsSleptOffAtTheNextWait) {
     EXPECT_EQ(rt::nowMs(), 50);
 }
 
-TEST_F(KitTest, HorizonOf641GrowingLinesTakesAboutASecondAndAHalf) {
+TEST_F(KitTest, HorizonOf641GrowingLinesTakesOneAndAQuarterSeconds) {
     start("vga");
     ASSERT_EQ(openGraphics(), grOk);
     setcolor(2);
@@ -356,11 +358,12 @@ TEST_F(KitTest, HorizonOf641GrowingLinesTakesAboutASecondAndAHalf) {
         line(640, 346, x, 346);
         dos::kbhit();
     }
-    // 641 calls and 3 * (0 + 1 + ... + 640) visible pixels.
-    const std::int64_t modelledNs = 641 * kCallCostUs * 1000 + 3LL * 205120 * kPixelCostNs;
-    EXPECT_EQ(rt::nowMs(), modelledNs / 1000000);
-    EXPECT_GE(rt::nowMs(), 1000);
-    EXPECT_LE(rt::nowMs(), 2000);
+    // Worked out by hand: the line to column x shows columns x to 639, three
+    // rows each, so the 641 lines write 3 * (640 + 639 + ... + 0) = 615 360
+    // pixels: 1 230.72 ms at 2 us each, and 641 calls at 40 us are 25.64 ms.
+    // The polls advance whole milliseconds and carry the rest: 1 256.36 ms
+    // shows as 1 256.
+    EXPECT_EQ(rt::nowMs(), 1256);
 }
 
 TEST_F(KitTest, ScheduledKeysArriveWhenTheClockReachesThem) {
@@ -396,9 +399,9 @@ public:
 };
 
 TEST_F(KitTest, GraphicsKeysReplaceAndRestoreTheKeySource) {
+    start("ega");
     CountingKeys console;
     rt::setKeySource(&console);
-    start("ega");
     ASSERT_EQ(openGraphics(), grOk);
     EXPECT_NE(rt::keySource(), &console);
     EXPECT_EQ(dos::getch(), 27);
@@ -471,7 +474,7 @@ TEST_F(KitTest, ProgramEndingInGraphicsModeWritesThePicture) {
     exitPicturePath = dir + "/end.png";
     setenv("QUOREL_OUTPUT", exitPicturePath.c_str(), 1);
     setenv("QUOREL_ADAPTER", "ega", 1);
-    resetKit();
+    rt::startTestSession(rt::SessionSetup::fromEnvironment());
     CountingKeys console;
     rt::setKeySource(&console);
     EXPECT_EQ(rt::runProgram(drawAndExitInGraphicsMode), 3);
@@ -510,7 +513,6 @@ void drawOnce() {
 
 TEST_F(KitTest, AProgramCanRunSeveralTimesInOneProcess) {
     for (int run = 0; run < 3; ++run) {
-        rt::reset();
         testing::startOffscreen(run == 1 ? "herc" : "vga");
         testing::scheduleKey(40, 'x');
         EXPECT_EQ(rt::runProgram(drawOnce), 0);
@@ -520,6 +522,91 @@ TEST_F(KitTest, AProgramCanRunSeveralTimesInOneProcess) {
         EXPECT_EQ(testing::calls().size(), 7u);  // 3 registrations, initgraph, 2 draws, closegraph
         EXPECT_EQ(rt::nowMs(), 40);
     }
+}
+
+// ---- The kit's part of the session ----
+
+TEST_F(KitTest, DetectionAndOutputReadTheSessionsSettingsNotTheEnvironment) {
+    const std::string dir = freshDirectory();
+    setenv("QUOREL_ADAPTER", "herc", 1);
+    setenv("QUOREL_OUTPUT", (dir + "/from-environment.png").c_str(), 1);
+    rt::SessionSetup setup;
+    setup.settings.adapter = "ega";
+    setup.settings.offscreen = true;
+    setup.settings.outputPath = dir + "/from-settings.png";
+    rt::startTestSession(std::move(setup));
+    registerDrivers();
+    ASSERT_EQ(openGraphics(), grOk);
+    EXPECT_EQ(getmaxy(), 349);
+    closegraph();
+    EXPECT_TRUE(std::filesystem::exists(dir + "/from-settings.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/from-environment.png"));
+}
+
+TEST_F(KitTest, ANewSessionIsAFreshKit) {
+    start("vga");
+    registerfarbgifont(TRIP);
+    ASSERT_EQ(openGraphics(), grOk);
+    setcolor(4);
+    line(0, 0, 10, 0);
+    setlinestyle(SOLID_LINE, 0, 2);  // an error left for graphresult
+
+    testing::startOffscreen("vga");
+    EXPECT_EQ(graphresult(), grOk) << "no error carried over";
+    EXPECT_EQ(getmaxx(), -1) << "no screen open";
+    EXPECT_EQ(testing::pixel(0, 0), -1);
+    line(0, 0, 5, 5);
+    EXPECT_EQ(graphresult(), grNoInitGraph);
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 4);
+    EXPECT_EQ(graphresult(), grFontNotFound) << "no font registered";
+    EXPECT_EQ(openGraphics(), grFileNotFound) << "no driver registered";
+    EXPECT_EQ(testing::calls().size(), 3u) << "only this session's calls are recorded";
+    EXPECT_FALSE(testing::graphicsClosed());
+}
+
+// A key feed that notes its end: the off-screen backend owns it.
+class NotingFeed : public KeyFeed {
+public:
+    explicit NotingFeed(bool* destroyed) : destroyed_(destroyed) {}
+    ~NotingFeed() override { *destroyed_ = true; }
+    bool keyWaiting() override { return false; }
+    int readKey() override { return 27; }
+
+private:
+    bool* destroyed_;
+};
+
+TEST_F(KitTest, ASessionEndingWithGraphicsOpenTearsItsScreenDown) {
+    start("vga");
+    ASSERT_EQ(openGraphics(), grOk);
+    putpixel(3, 3, 14);
+    CountingKeys console;
+    bool backendDestroyed = false;
+    {
+        // A session of its own, made while the test's one is in force.
+        rt::SessionSetup setup;
+        setup.settings.adapter = "herc";
+        setup.settings.offscreen = true;
+        setup.virtualClock = true;
+        rt::Session inner(std::move(setup));
+        useOffscreenKeys([&] { return std::make_unique<NotingFeed>(&backendDestroyed); });
+        rt::setKeySource(&console);
+        registerDrivers();
+        ASSERT_EQ(openGraphics(), grOk);
+        EXPECT_EQ(getmaxx(), 719);
+        EXPECT_NE(rt::keySource(), &console);
+        line(0, 0, 719, 0);
+    }
+    EXPECT_TRUE(backendDestroyed);
+    // The session before it is in force again with its own screen, keys and
+    // hooks: a wait runs only its own.
+    EXPECT_EQ(getmaxx(), 639);
+    EXPECT_EQ(testing::pixel(3, 3), 14);
+    EXPECT_EQ(testing::pixel(100, 0), 0);
+    dos::delay(5);
+    EXPECT_EQ(dos::getch(), 27);
+    closegraph();
+    EXPECT_TRUE(testing::graphicsClosed());
 }
 
 }  // namespace

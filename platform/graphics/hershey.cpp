@@ -170,13 +170,6 @@ Font convert(const Recipe& recipe, const std::vector<SourceGlyph>& source) {
         if (code < kFirstCode || code > kLastCode) font.glyphs[code].advance = font.glyphs[' '].advance;
     font.glyphs[kLeftGuillemet] = guillemet(true, xHeight, recipe.guillemetLines);
     font.glyphs[kRightGuillemet] = guillemet(false, xHeight, recipe.guillemetLines);
-
-    for (const Glyph& g : font.glyphs)
-        for (const Polyline& s : g.strokes)
-            for (const Point& p : s) {
-                font.ascent = std::max(font.ascent, -p.y);
-                font.descent = std::max(font.descent, p.y);
-            }
     return font;
 }
 
@@ -247,10 +240,10 @@ std::string emitSource(const std::vector<Font>& fonts) {
     out += "\n}  // namespace\n\n";
     for (const Font& font : fonts) {
         const std::string name = lowerName(font.recipe.symbol);
-        append(out, "const FontImage %s = {%d, \"%s\", %d, %d, %d, %d, %d, k%sGlyphs, k%sPoints};\n",
+        append(out, "const FontImage %s = {%d, \"%s\", %d, %d, %d, k%sGlyphs, k%sPoints};\n",
                font.recipe.symbol.c_str(), font.recipe.number, font.recipe.symbol.c_str(),
-               font.recipe.pixelsNum, font.recipe.pixelsDen, font.capHeight, font.ascent,
-               font.descent, name.c_str(), name.c_str());
+               font.recipe.pixelsNum, font.recipe.pixelsDen, font.capHeight, name.c_str(),
+               name.c_str());
     }
     out += "\n}  // namespace gfx\n";
     return out;

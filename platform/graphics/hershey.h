@@ -60,7 +60,7 @@ struct Glyph {
 
 struct Font {
     Recipe recipe;
-    int capHeight = 0, ascent = 0, descent = 0;
+    int capHeight = 0;
     std::array<Glyph, 256> glyphs;
 };
 

@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "platform/graphics/png_file.h"
-#include "platform/runtime/runtime.h"
 
 namespace gfx {
 
@@ -55,27 +54,6 @@ private:
     int lookahead_ = -1;
 };
 
-class ScheduledKeys : public KeyFeed {
-public:
-    explicit ScheduledKeys(std::deque<ScheduledKey>* queue) : queue_(queue) {}
-
-    bool keyWaiting() override {
-        return !queue_->empty() && queue_->front().atMs <= dos::runtime::nowMs();
-    }
-
-    int readKey() override {
-        if (queue_->empty()) return 27;
-        const ScheduledKey key = queue_->front();
-        queue_->pop_front();
-        const std::int64_t now = dos::runtime::nowMs();
-        if (key.atMs > now) dos::runtime::advance(key.atMs - now);
-        return key.code;
-    }
-
-private:
-    std::deque<ScheduledKey>* queue_;
-};
-
 class OffscreenBackend : public Backend {
 public:
     OffscreenBackend(const Mode& mode, std::string pngPath, std::unique_ptr<KeyFeed> keys)
@@ -104,10 +82,6 @@ private:
 
 std::unique_ptr<KeyFeed> makeStdinKeys() {
     return std::make_unique<StdinKeys>();
-}
-
-std::unique_ptr<KeyFeed> makeScheduledKeys(std::deque<ScheduledKey>* queue) {
-    return std::make_unique<ScheduledKeys>(queue);
 }
 
 std::unique_ptr<Backend> makeOffscreenBackend(const Mode& mode, std::string pngPath,

@@ -1,10 +1,9 @@
 // The off-screen backend: no window; keys from standard input or from a
-// schedule on the virtual clock; the screen written as a PNG when graphics
+// feed a test gives the kit; the screen written as a PNG when graphics
 // closes.
 #pragma once
 
-#include <cstdint>
-#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,14 +24,11 @@ public:
 // has already ended, so a run without piped keys finishes at once.
 std::unique_ptr<KeyFeed> makeStdinKeys();
 
-// Keys that become available when the virtual clock reaches their time.
-struct ScheduledKey {
-    std::int64_t atMs;
-    int code;
-};
-// Reads from the queue (owned by the caller, kept in time order); a read
-// with no key due advances the clock to the next one.
-std::unique_ptr<KeyFeed> makeScheduledKeys(std::deque<ScheduledKey>* queue);
+// Makes the key feed of each off-screen start. The kit of the session in
+// force uses this one instead of standard input (null: standard input
+// again); tests give it their schedule of keys this way.
+using KeyFeedMaker = std::function<std::unique_ptr<KeyFeed>()>;
+void useOffscreenKeys(KeyFeedMaker maker);
 
 // pngPath empty: no picture is written.
 std::unique_ptr<Backend> makeOffscreenBackend(const Mode& mode, std::string pngPath,

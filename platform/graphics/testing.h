@@ -1,23 +1,37 @@
-// Test access to the graphics kit: an off-screen screen on the virtual clock,
-// keys scheduled on that clock, and a record of what the program drew.
+// Test access to the graphics kit: off-screen runs on the virtual clock,
+// keys scheduled on that clock, a record of what the program drew and the
+// screen at chosen moments. A recorder attached to the kit as its observer
+// keeps the record; the library (quorel_graphics_testing) is linked only
+// into tests, benchmarks and fuzz targets.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/graphics/observer.h"
+
 namespace gfx::testing {
 
-// Prepares the kit for one in-process run: the adapter detection will find
-// (vga, ega, mcga, cga, cga320, herc, none), off-screen drawing, the virtual
-// clock from 0, no keys. Call before the program's main routine.
+// Starts a fresh test session (platform/runtime/test_session.h) for one
+// in-process run: its settings say off-screen, no picture, and the adapter
+// detection will find (vga, ega, mcga, cga, cga320, herc, none); the virtual
+// clock stands at 0; a fresh recorder is attached, and its schedule of keys
+// (scheduleKey) is what the off-screen screen reads instead of standard
+// input. Call before the program's main routine.
 void startOffscreen(const std::string& adapter);
+
+// Attaches a fresh recorder to the kit of the session in force, for a run a
+// test sets up itself (a window, settings of its own).
+void startRecording();
 
 // Also write the screen to this PNG when graphics closes (by default a test
 // run writes no picture). Call after startOffscreen.
 void writePictureAtClose(const std::string& path);
 
-// A key code that becomes available when the virtual clock reaches atMs.
+// A key code that becomes available when the virtual clock reaches atMs; a
+// read with no key due moves the clock to the next one, and with none left
+// reads 27 at once.
 void scheduleKey(std::int64_t atMs, int code);
 
 // Colour number of a pixel of the current (or last closed) screen, as the
@@ -26,29 +40,38 @@ int pixel(int x, int y);
 int screenWidth();
 int screenHeight();
 
-// Every drawing call the program made, in order.
+// A copy of a screen's colour numbers, as pixel() reads them.
+struct Frame {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;  // row by row
+    int pixel(int x, int y) const;     // -1 outside
+    bool operator==(const Frame&) const = default;
+};
+// The current (or last closed) screen.
+Frame screen();
+
+// Keeps a copy of the screen as the program shows it at its first wait (a
+// delay, a sleep, a blocking key read) at or after the clock reading atMs:
+// what a window would be showing then. Ask before the run.
+void snapshotAt(std::int64_t atMs);
+// The copies taken, in the order taken.
+const std::vector<Frame>& snapshots();
+
+// Every registration, start, settings and drawing call the program made, in
+// order.
 struct Call {
     std::string op;          // "line", "putpixel", "fillpoly", "outtextxy", "setcolor", ...
     std::vector<int> args;   // the integer arguments as passed
-    std::string text;        // outtextxy's text
+    std::string text;        // outtextxy's text, a registered image's name
     bool operator==(const Call&) const = default;
 };
 const std::vector<Call>& calls();
 
 // The text settings in force at each outtextxy call.
-struct TextCall {
-    int x, y;
-    std::string text;
-    int font, direction, charSize;
-    int multx, divx, multy, divy;
-    int horizontal, vertical;
-    int color;
-    int width, height;  // textwidth and textheight of the text at that moment
-    bool operator==(const TextCall&) const = default;
-};
+using TextCall = gfx::TextCall;
 const std::vector<TextCall>& textCalls();
 
-// True once closegraph has run.
+// True once graphics has closed (closegraph, or the program's end).
 bool graphicsClosed();
 
 }  // namespace gfx::testing

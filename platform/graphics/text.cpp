@@ -11,14 +11,15 @@ namespace {
 
 // The font outtextxy draws with, or null for the bitmap font (not provided).
 const FontImage* currentFont() {
-    const KitState& k = kit();
-    return k.text.font > 0 ? k.fonts[k.text.font] : nullptr;
+    const KitPart& k = kit();
+    const int font = k.drawing.text.font;
+    return font > 0 ? k.registration.fonts[font] : nullptr;
 }
 
 // Size 0 takes the user character size; sizes 1 to 10 scale the font's own
 // size by size / 4, so 4 is the font as designed.
 TextScale currentScale() {
-    const TextSettings& t = kit().text;
+    const TextSettings& t = kit().drawing.text;
     if (t.charSize == 0) return TextScale{t.multx, t.divx, t.multy, t.divy};
     return TextScale{t.charSize, 4, t.charSize, 4};
 }
@@ -33,13 +34,12 @@ int registerfarbgifont(const FontImage& image) {
         recordError(grInvalidFont);
         return grInvalidFont;
     }
-    kit().fonts[image.number] = &image;
+    kit().registration.fonts[image.number] = &image;
     return image.number;
 }
 
 void settextstyle(int font, int direction, int size) {
     logCall("settextstyle", {font, direction, size});
-    KitState& k = kit();
     if (font < DEFAULT_FONT || font > GOTHIC_FONT || size < 0 || size > 10) {
         recordError(grError);
         return;
@@ -48,7 +48,7 @@ void settextstyle(int font, int direction, int size) {
         recordError(grFontNotFound, "Font not registered (the 8x8 bitmap font is not provided)");
         return;
     }
-    if (!k.fonts[font]) {
+    if (!kit().registration.fonts[font]) {
         static const char* const names[] = {"", "TRIP", "LITT", "SANS", "GOTH"};
         recordError(grFontNotFound, std::string("Font not registered (") + names[font] + ")");
         return;
@@ -56,9 +56,10 @@ void settextstyle(int font, int direction, int size) {
     // Only horizontal text is laid out; other directions are kept in the
     // settings but drawn horizontally.
     if (direction != HORIZ_DIR) recordError(grError);
-    k.text.font = font;
-    k.text.direction = direction;
-    k.text.charSize = size;
+    TextSettings& t = kit().drawing.text;
+    t.font = font;
+    t.direction = direction;
+    t.charSize = size;
 }
 
 void settextjustify(int horizontal, int vertical) {
@@ -68,8 +69,9 @@ void settextjustify(int horizontal, int vertical) {
         recordError(grError);
         return;
     }
-    kit().text.horizontal = horizontal;
-    kit().text.vertical = vertical;
+    TextSettings& t = kit().drawing.text;
+    t.horizontal = horizontal;
+    t.vertical = vertical;
 }
 
 void setusercharsize(int multx, int divx, int multy, int divy) {
@@ -78,7 +80,7 @@ void setusercharsize(int multx, int divx, int multy, int divy) {
         recordError(grError);
         return;
     }
-    TextSettings& t = kit().text;
+    TextSettings& t = kit().drawing.text;
     t.multx = multx;
     t.divx = divx;
     t.multy = multy;
@@ -95,25 +97,34 @@ int textheight(const char* text) {
     return font && text ? strokeTextHeight(*font, currentScale(), text) : 0;
 }
 
+namespace {
+
+// Tells the observer, if one is attached, of the text settings at this call.
+void observeText(int x, int y, const char* text) {
+    Observer* observer = kit().observer.get();
+    if (!observer) return;
+    const DrawingSettings& d = kit().drawing;
+    const TextSettings& t = d.text;
+    observer->onText(TextCall{x, y, text, t.font, t.direction, t.charSize, t.multx, t.divx, t.multy,
+                              t.divy, t.horizontal, t.vertical, d.color, textwidth(text),
+                              textheight(text)});
+}
+
+}  // namespace
+
 void outtextxy(int x, int y, const char* text) {
     if (!text) text = "";
     logCall("outtextxy", {x, y}, text);
-    KitState& k = kit();
-    if (k.testRun) {
-        const TextSettings& t = k.text;
-        k.textCalls.push_back(testing::TextCall{x, y, text, t.font, t.direction, t.charSize,
-                                                t.multx, t.divx, t.multy, t.divy, t.horizontal,
-                                                t.vertical, k.color, textwidth(text),
-                                                textheight(text)});
-    }
+    observeText(x, y, text);
     if (!requireOpen()) return;
     const FontImage* font = currentFont();
     long written = 0;
     if (font) {
         const Canvas screen = screenCanvas();
         const std::uint8_t color = currentDeviceColor();
+        const TextSettings& t = kit().drawing.text;
         // One pixel thick and solid whatever line style is in force.
-        strokeText(*font, currentScale(), k.text.horizontal, k.text.vertical, x, y, text,
+        strokeText(*font, currentScale(), t.horizontal, t.vertical, x, y, text,
                    [&](int x1, int y1, int x2, int y2) {
                        written += drawLine(screen, x1, y1, x2, y2, color);
                    });

@@ -10,10 +10,10 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font_image.h"
 #include "platform/graphics/graphics.h"
-#include "platform/graphics/kit.h"
 #include "platform/graphics/stroke_font.h"
 #include "platform/graphics/testing.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/test_session.h"
 
 namespace gfx {
 namespace {
@@ -21,7 +21,6 @@ namespace {
 class TextTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dos::runtime::reset();
         testing::startOffscreen("vga");
         registerfarbgidriver(EGAVGA);
         for (const FontImage* font : {&SANS, &TRIP, &GOTH, &LITT}) registerfarbgifont(*font);
@@ -29,18 +28,9 @@ protected:
         initgraph(&driver, &mode, "");
         ASSERT_EQ(graphresult(), grOk);
     }
-    void TearDown() override {
-        resetKit();
-        dos::runtime::reset();
-    }
+    void TearDown() override { dos::runtime::stopTestSession(); }
 
-    static std::vector<std::uint8_t> screen() {
-        std::vector<std::uint8_t> pixels;
-        for (int y = 0; y < testing::screenHeight(); ++y)
-            for (int x = 0; x < testing::screenWidth(); ++x)
-                pixels.push_back(static_cast<std::uint8_t>(testing::pixel(x, y)));
-        return pixels;
-    }
+    static std::vector<std::uint8_t> screen() { return testing::screen().pixels; }
 };
 
 TEST_F(TextTest, RegistrationGivesTheFontNumbers) {
@@ -48,6 +38,21 @@ TEST_F(TextTest, RegistrationGivesTheFontNumbers) {
     EXPECT_EQ(registerfarbgifont(LITT), SMALL_FONT);
     EXPECT_EQ(registerfarbgifont(SANS), SANS_SERIF_FONT);
     EXPECT_EQ(registerfarbgifont(GOTH), GOTHIC_FONT);
+}
+
+TEST_F(TextTest, ABrokenFontImageIsRefusedWithItsOwnCode) {
+    const FontImage noNumber{0, "NONE", 1, 1, 24, TRIP.glyphs, TRIP.points};
+    const FontImage noGlyphs{1, "EMPTY", 1, 1, 24, nullptr, nullptr};
+    for (const FontImage* broken : {&noNumber, &noGlyphs}) {
+        EXPECT_EQ(registerfarbgifont(*broken), grInvalidFont) << broken->name;
+        EXPECT_EQ(graphresult(), grInvalidFont) << broken->name;
+    }
+    EXPECT_NE(grInvalidFont, grError);
+    EXPECT_STREQ(grapherrormsg(grInvalidFont), "Invalid font image");
+    EXPECT_STREQ(grapherrormsg(grError), "Graphics error");
+    // The fonts registered before stay usable.
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 4);
+    EXPECT_EQ(graphresult(), grOk);
 }
 
 struct TextCase {

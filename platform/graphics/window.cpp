@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/graphics/display_loss.h"
 #include "platform/window/window_keys.h"
 
 namespace gfx {
@@ -45,7 +46,10 @@ bool startVideo(std::string* error) {
         // A display that has just seen a client go can refuse the next
         // connection for a moment: try again briefly before giving up.
         for (int attempt = 0; attempt < 3; ++attempt) {
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+                endProgramWhenDisplayIsLost(driver);
+                return true;
+            }
             SDL_Delay(20);
         }
         reasons += std::string(reasons.empty() ? "" : "; ") + driver + ": " + SDL_GetError();

@@ -8,11 +8,12 @@
 #include <string>
 
 #include "platform/graphics/graphics.h"
-#include "platform/graphics/kit.h"
 #include "platform/graphics/testing.h"
 #include "platform/graphics/window.h"
 #include "platform/runtime/keyboard.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/session.h"
+#include "platform/runtime/test_session.h"
 
 namespace gfx {
 namespace {
@@ -23,18 +24,17 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-        unsetenv("QUOREL_OUTPUT");
-        unsetenv("QUOREL_ADAPTER");
-        rt::reset();
-        resetKit();
+        startWindowSession();
+    }
+    void TearDown() override { rt::stopTestSession(); }
+
+    // A session with a window, on the real clock, its calls recorded.
+    static void startWindowSession() {
+        rt::startTestSession();
+        testing::startRecording();
         registerfarbgidriver(EGAVGA);
         registerfarbgidriver(CGA);
         registerfarbgidriver(HERC);
-    }
-    void TearDown() override {
-        resetKit();
-        rt::reset();
-        unsetenv("QUOREL_ADAPTER");
     }
 };
 
@@ -90,13 +90,14 @@ TEST_F(WindowTest, WindowShowsA43PictureAtAWholeFactor) {
                  {"cga320", 320, 640, 480},
                  {"herc", 720, 720, 540}};
     for (const auto& c : cases) {
-        setenv("QUOREL_ADAPTER", c.adapter, 1);
+        rt::Session::current().settings().adapter = c.adapter;
         ASSERT_EQ(openGraphics(), grOk) << c.adapter;
         SDL_Window* window = openWindowNow();
         ASSERT_NE(window, nullptr);
         int width = 0, height = 0, expectedWidth = 0, expectedHeight = 0;
         SDL_GetWindowSize(window, &width, &height);
-        windowSize(kit().mode, &expectedWidth, &expectedHeight);
+        const Mode mode{0, getmaxx() + 1, getmaxy() + 1, getmaxcolor() + 1};
+        windowSize(mode, &expectedWidth, &expectedHeight);
         EXPECT_EQ(width, expectedWidth) << c.adapter;
         EXPECT_EQ(height, expectedHeight) << c.adapter;
         ASSERT_EQ(width % c.pictureWidth, 0) << c.adapter;
@@ -169,7 +170,7 @@ void closeWindowDuringGetch() {
 
 TEST_F(WindowTest, ClosingTheWindowEndsTheProgramAsEscDoes) {
     for (auto routine : {closeWindowDuringPolls, closeWindowDuringGetch}) {
-        resetKit();
+        startWindowSession();
         reachedAfterClose = false;
         rt::KeySource* before = rt::keySource();
         EXPECT_EQ(rt::runProgram(routine), 0);
@@ -178,6 +179,15 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheProgramAsEscDoes) {
         EXPECT_EQ(rt::keySource(), before);
         EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     }
+}
+
+TEST_F(WindowTest, ASessionEndingWithTheWindowOpenClosesIt) {
+    ASSERT_EQ(openGraphics(), grOk);
+    line(0, 0, 639, 479);
+    dos::delay(1);
+    ASSERT_NE(openWindowNow(), nullptr);
+    rt::stopTestSession();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the window and the video system are gone";
 }
 
 }  // namespace

@@ -28,9 +28,9 @@ std::string keyCaseName(const KeyCase& c) {
     std::string name = SDL_GetKeyName(c.key);
     for (char& ch : name)
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    const std::pair<Uint16, const char*> modifiers[] = {{KMOD_LSHIFT, "lshift"}, {KMOD_LCTRL, "lctrl"},
-                                                        {KMOD_RCTRL, "rctrl"},   {KMOD_LALT, "lalt"},
-                                                        {KMOD_NUM, "num"}};
+    const std::pair<Uint16, const char*> modifiers[] = {
+        {KMOD_LSHIFT, "lshift"}, {KMOD_RSHIFT, "rshift"}, {KMOD_LCTRL, "lctrl"}, {KMOD_RCTRL, "rctrl"},
+        {KMOD_LALT, "lalt"},     {KMOD_RALT, "ralt"},     {KMOD_NUM, "num"}};
     for (const auto& [bit, word] : modifiers)
         if (c.modifiers & bit) name += std::string("_") + word;
     return name;
