@@ -15,7 +15,6 @@ Exit status 0 on success, 1 on failure, 77 when tmux, Xvfb or libX11 is
 missing.
 """
 import contextlib
-import ctypes
 import os
 import re
 import shlex
@@ -27,7 +26,7 @@ import time
 
 from reader_tmux import Tmux, check
 from title_offscreen import FAILURE_TEXT, png_size
-from title_window import XWindowAttributes, load_x11, shown_screen_windows, start_xvfb
+import x11
 
 SKIP = 77
 HANG_TIMEOUT_S = 20.0
@@ -114,88 +113,40 @@ def answered_in_terminal(keys, status):
     return scenario
 
 
-class XClientMessageEvent(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
-                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
-                ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]  # XEvent is 24 longs
-
-
-CLIENT_MESSAGE = 33
-
-
-def ask_window_to_close(x11, display, window):
-    """What a window manager does when the user closes a window: a
-    WM_DELETE_WINDOW message of the WM_PROTOCOLS kind."""
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                               ctypes.POINTER(XClientMessageEvent)]
-    event = XClientMessageEvent()
-    event.type = CLIENT_MESSAGE
-    event.window = window
-    event.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
-    event.format = 32
-    event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-    event.data[1] = 0  # CurrentTime
-    x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
-    x11.XSync(display, 0)
-
-
 class TitleInXvfb:
     """A private Xvfb, this process's connection to it, and the title
     drawing on it in a window (VGA)."""
 
-    def __init__(self, x11, server, display_name, display, program):
-        self.x11, self.server, self.display_name = x11, server, display_name
-        self.display, self.program = display, program
+    def __init__(self, server, program):
+        self.server, self.program = server, program
 
     def wait_for_window(self):
-        deadline = time.monotonic() + HANG_TIMEOUT_S
-        while time.monotonic() < deadline and self.program.poll() is None:
-            shown = shown_screen_windows(self.x11, self.display)
-            if shown:
-                return shown[0]
-            time.sleep(0.05)
-        raise AssertionError("no window appeared (status %s)" % self.program.poll())
-
-    def close_display(self):
-        if self.display:
-            self.x11.XCloseDisplay(self.display)
-            self.display = None
+        window = self.server.wait_for_window("quorel-title", HANG_TIMEOUT_S, lambda: self.program.poll() is None)
+        if window is None:
+            raise AssertionError("no window appeared (status %s)" % self.program.poll())
+        return window
 
     def end(self):
-        self.close_display()
         if self.program.poll() is None:
             self.program.kill()
             self.program.wait()
-        if self.server.poll() is None:
-            self.server.terminate()
-        self.server.wait()
-        # A killed server leaves its lock file and socket behind.
-        number = self.display_name.lstrip(":")
-        for path in (f"/tmp/.X{number}-lock", f"/tmp/.X11-unix/X{number}"):
-            with contextlib.suppress(FileNotFoundError):
-                os.unlink(path)
+        self.server.disconnect()
+        self.server.kill()
 
 
 @contextlib.contextmanager
 def title_in_xvfb(title, workdir):
-    x11, _ = load_x11()
-    if not shutil.which("Xvfb") or x11 is None:
+    libraries = x11.load_libraries()
+    if not shutil.which("Xvfb") or libraries[0] is None:
         raise Skipped("Xvfb or libX11 not available")
-    server, display_name = start_xvfb()
-    if server is None:
+    server = x11.XServer(*libraries, width=1024, height=768)
+    if not server.display:
+        server.kill()
         raise Skipped("could not start Xvfb")
-    display = x11.XOpenDisplay(display_name.encode())
-    if not display:
-        server.terminate()
-        server.wait()
-        raise AssertionError("cannot connect to " + display_name)
-    env = environment({"DISPLAY": display_name, "QUOREL_ADAPTER": "vga", "SDL_AUDIODRIVER": "dummy"})
+    env = environment({"DISPLAY": server.name, "QUOREL_ADAPTER": "vga", "SDL_AUDIODRIVER": "dummy"})
     program = subprocess.Popen([title], cwd=workdir, env=env, stdin=subprocess.DEVNULL,
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    run = TitleInXvfb(x11, server, display_name, display, program)
+    run = TitleInXvfb(server, program)
     try:
         yield run
     finally:
@@ -209,45 +160,31 @@ def window_closed_by_window_manager(title, workdir):
         window = run.wait_for_window()
         time.sleep(0.3)  # into the animation: the horizon grows for about 1.3 s
         check(run.program.poll() is None, "still animating when the window is closed", [])
-        ask_window_to_close(run.x11, run.display, window)
+        run.server.close_window(window)
         try:
             out, err = run.program.communicate(timeout=HANG_TIMEOUT_S)
         except subprocess.TimeoutExpired:
             raise AssertionError("closing the window did not end the program")
         check(run.program.returncode == 0, "status %d, %r %r" % (run.program.returncode, out, err), [])
-        check(shown_screen_windows(run.x11, run.display) == [], "the window is gone", [])
+        check(run.server.shown_windows(640, 480) == [], "the window is gone", [])
 
 
 # The display lost: colours of the VGA palette, as the window shows them.
 GREEN, GREY, WHITE, LIGHT_RED = 0x00AA00, 0xAAAAAA, 0xFFFFFF, 0xFF5555
-ALL_PLANES = 0xFFFFFFFF
-Z_PIXMAP = 2
 # A program that hangs never ends; one that works ends at once. Five seconds
 # tell the two apart on a loaded machine: a liveness bound, not a speed goal.
 END_AFTER_LOSS_S = 5.0
 LOST_MESSAGE = "title: the display connection was lost"
 
 
-def window_pixels(x11, display, window, points):
+def window_pixels(server, window, points):
     """The RGB colours at points of the 640x480 screen as the window shows
     it, or None when the window cannot be read."""
-    x11.XGetImage.restype = ctypes.c_void_p
-    x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-                              ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-    x11.XGetPixel.restype = ctypes.c_ulong
-    x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
-    x11.XDestroyImage.argtypes = [ctypes.c_void_p]
-    attributes = XWindowAttributes()
-    if not x11.XGetWindowAttributes(display, window, ctypes.byref(attributes)):
+    shot = server.capture(window)
+    if not shot:
         return None
-    width, height = attributes.width, attributes.height
-    image = x11.XGetImage(display, window, 0, 0, width, height, ALL_PLANES, Z_PIXMAP)
-    if not image:
-        return None
-    try:
-        return [x11.XGetPixel(image, x * width // 640, y * height // 480) & 0xFFFFFF for x, y in points]
-    finally:
-        x11.XDestroyImage(image)
+    colour = lambda r, g, b: r << 16 | g << 8 | b
+    return [colour(*shot.at(x * shot.width // 640, y * shot.height // 480)) for x, y in points]
 
 
 def horizon_growing(shown):
@@ -283,13 +220,13 @@ def display_lost(moment):
         with title_in_xvfb(title, workdir) as run:
             window = run.wait_for_window()
             deadline = time.monotonic() + HANG_TIMEOUT_S
-            shown = lambda points: window_pixels(run.x11, run.display, window, points)
+            shown = lambda points: window_pixels(run.server, window, points)
             while not moment(shown):
                 check(run.program.poll() is None, "the program ended before the moment", [])
                 check(time.monotonic() < deadline, "the moment never came", [])
                 time.sleep(0.02)
-            run.close_display()  # this process must not see the server go
-            run.server.kill()
+            run.server.disconnect()  # this process must not see the server go
+            run.server.server.kill()
             killed = time.monotonic()
             try:
                 out, err = run.program.communicate(timeout=END_AFTER_LOSS_S)

@@ -5,6 +5,7 @@ read its pixels back.
 import ctypes
 import ctypes.util
 import os
+import select
 import subprocess
 import time
 
@@ -92,33 +93,61 @@ def load_libraries():
 
 
 class XServer:
-    """Xvfb on a free display number, with a connection of the test's own."""
+    """Xvfb on a display number it picks itself (so tests running side by
+    side never share one), with a connection of the test's own."""
 
     def __init__(self, x11, xtst, width=1280, height=1024):
         self.x11, self.xtst = x11, xtst
-        self.server, self.name = None, None
-        for number in range(90, 130):
-            if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
-                continue
-            server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", f"{width}x{height}x24",
-                                       "-nolisten", "tcp"],
-                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            deadline = time.monotonic() + 5
-            while time.monotonic() < deadline and server.poll() is None:
-                if os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                    self.server, self.name = server, f":{number}"
+        self.server, self.name, self.display = None, None, None
+        read_end, write_end = os.pipe()
+        try:
+            self.server = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+                 "-nolisten", "tcp", "-noreset"],
+                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        except OSError:
+            os.close(read_end)
+            os.close(write_end)
+            return
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and not number.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], 0.1)
+            if ready:
+                chunk = os.read(read_end, 16)
+                if not chunk:
                     break
-                time.sleep(0.05)
-            if self.server:
-                break
-            server.kill()
-            server.wait()
-        self.display = x11.XOpenDisplay(self.name.encode()) if self.name else None
+                number += chunk
+        os.close(read_end)
+        if not number.strip().isdigit():
+            self.kill()
+            return
+        self.name = ":" + number.decode().strip()
+        self.display = x11.XOpenDisplay(self.name.encode())
 
-    def close(self):
+    def disconnect(self):
+        """Closes this process's connection, as a test must before it kills
+        the server under a program."""
         if self.display:
             self.x11.XCloseDisplay(self.display)
+            self.display = None
+
+    def kill(self):
+        if self.server and self.server.poll() is None:
+            self.server.kill()
         if self.server:
+            self.server.wait()
+        # A killed server leaves its lock file and socket behind.
+        if self.name:
+            number = self.name.lstrip(":")
+            for path in (f"/tmp/.X{number}-lock", f"/tmp/.X11-unix/X{number}"):
+                if os.path.exists(path):
+                    os.unlink(path)
+
+    def close(self):
+        self.disconnect()
+        if self.server and self.server.poll() is None:
             self.server.terminate()
             self.server.wait()
 
@@ -167,6 +196,16 @@ class XServer:
                     return window
             time.sleep(0.05)
         return None
+
+    def shown_windows(self, min_width=1, min_height=1):
+        """Top-level windows on view of at least that size."""
+        found = []
+        for window in self.top_windows():
+            attributes = self.attributes(window)
+            if (attributes and attributes.map_state == IS_VIEWABLE and attributes.width >= min_width
+                    and attributes.height >= min_height):
+                found.append(window)
+        return found
 
     def size(self, window):
         attributes = self.attributes(window)
@@ -225,21 +264,34 @@ class XServer:
         self.x11.XSendEvent(self.display, window, 0, 0, ctypes.byref(event))
         self.x11.XSync(self.display, 0)
 
-    def pixels(self, window):
-        """The window's pixels: (width, height, rows of (r, g, b))."""
-        width, height = self.size(window)
-        image = self.x11.XGetImage(self.display, window, 0, 0, width, height, ALL_PLANES, Z_PIXMAP)
+    def capture(self, window):
+        """The window's pixels as a Capture, or None when it cannot be read."""
+        size = self.size(window)
+        if not size:
+            return None
+        image = self.x11.XGetImage(self.display, window, 0, 0, size[0], size[1], ALL_PLANES, Z_PIXMAP)
         if not image:
             return None
         img = image.contents
-        data = ctypes.string_at(img.data, img.bytes_per_line * img.height)
-        step = img.bits_per_pixel // 8
-        rows = []
-        for y in range(img.height):
-            line = data[y * img.bytes_per_line:(y + 1) * img.bytes_per_line]
-            rows.append([(line[x * step + 2], line[x * step + 1], line[x * step])
-                         for x in range(img.width)])
-        size = (img.width, img.height)
+        shot = Capture(img.width, img.height, ctypes.string_at(img.data, img.bytes_per_line * img.height),
+                       img.bytes_per_line, img.bits_per_pixel // 8)
         self.x11.XFree(img.data)
         self.x11.XFree(image)
-        return size[0], size[1], rows
+        return shot
+
+    def pixels(self, window):
+        """The window's pixels: (width, height, rows of (r, g, b))."""
+        shot = self.capture(window)
+        return shot and (shot.width, shot.height, shot.rows())
+
+
+class Capture:
+    def __init__(self, width, height, data, stride, step):
+        self.width, self.height, self.data, self.stride, self.step = width, height, data, stride, step
+
+    def at(self, x, y):
+        i = y * self.stride + x * self.step
+        return self.data[i + 2], self.data[i + 1], self.data[i]
+
+    def rows(self):
+        return [[self.at(x, y) for x in range(self.width)] for y in range(self.height)]
