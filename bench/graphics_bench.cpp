@@ -16,9 +16,10 @@
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/modes.h"
 #include "platform/graphics/testing.h"
-#include "platform/graphics/window.h"
 #include "platform/runtime/keyboard.h"
+#include "platform/runtime/pc_palette.h"
 #include "platform/runtime/runtime.h"
+#include "platform/window/window_module.h"
 
 namespace {
 
@@ -95,39 +96,37 @@ void drawingModelHorizon(benchmark::State& state) {
 }
 BENCHMARK(drawingModelHorizon)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// One present in a window: the colour numbers turned into ARGB, uploaded,
-// scaled (VGA: whole; EGA: rows stretched and smoothed) and shown. The
-// frame limiter is waited out untimed, so only the present is measured.
+// One present in a window: a frame of ARGB pixels uploaded, scaled to the
+// 4:3 picture (VGA: whole; EGA and the 80x25 text screen's 720x400: rows
+// stretched and smoothed) and shown. The frame limiter is waited out
+// untimed, so only the present is measured.
 void presentFrame(benchmark::State& state) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         state.SkipWithError("no display");
         return;
     }
-    const gfx::Mode mode = state.range(0) == 0 ? gfx::Mode{2, 640, 480, 16}
-                                               : gfx::Mode{1, 640, 350, 16};
+    const dos::frame::Size frames[] = {{640, 480}, {640, 350}, {720, 400}};
+    const dos::frame::Size frame = frames[state.range(0)];
     std::string error;
-    std::unique_ptr<gfx::Backend> window = gfx::openWindow(mode, &error);
+    auto window = dos::frame::openFrameWindow({"Quorel benchmark", "quorel-bench", frame}, &error);
     if (!window) {
         state.SkipWithError(error.c_str());
         return;
     }
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(mode.width) * mode.height);
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i % 16);
-    const gfx::Canvas screen{pixels.data(), mode.width, mode.height};
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(frame.width) * frame.height);
+    for (std::size_t i = 0; i < argb.size(); ++i) argb[i] = dos::argbOf(dos::kPcPalette[i % 16]);
     for (auto _ : state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));  // past the frame interval
         const auto start = std::chrono::steady_clock::now();
-        window->service(screen, true);
+        window->show(argb.data());
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    int width = 0, height = 0;
-    gfx::windowSize(mode, &width, &height);
-    window->close(screen);
-    state.SetLabel(std::to_string(mode.width) + "x" + std::to_string(mode.height) + " in " +
-                   std::to_string(width) + "x" + std::to_string(height));
+    const dos::frame::Size output = window->outputSize();
+    state.SetLabel(std::to_string(frame.width) + "x" + std::to_string(frame.height) + " in " +
+                   std::to_string(output.width) + "x" + std::to_string(output.height));
 }
-BENCHMARK(presentFrame)->Arg(0)->Arg(1)->UseManualTime()->Iterations(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(presentFrame)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(60)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -209,7 +209,9 @@ TEST_P(Beam, SixPulsesThenAStandingBeam) {
         const Frame& screen = screens[sweep + 1];
         if (sweep % 2 == 0) {
             EXPECT_EQ(columnsWithoutBeam(c, screen), 0) << "sweep " << sweep << " shows the beam";
-            if (sweep > 0) EXPECT_EQ(changes(screens[3], screen).size(), 0u) << "sweep " << sweep;
+            if (sweep > 0) {
+                EXPECT_EQ(changes(screens[3], screen).size(), 0u) << "sweep " << sweep;
+            }
         } else {
             EXPECT_GT(columnsWithoutBeam(c, screen), (c.origin.x - c.lastEnd.x) * 9 / 10)
                 << "sweep " << sweep << " wiped the beam";

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/runtime/pc_palette.h"
+
 namespace gfx {
 
 // A driver image: which adapter family it serves. The images are compiled in;
@@ -20,9 +22,7 @@ struct Mode {
     int colors;  // 16, 4 or 2
 };
 
-struct Rgb {
-    std::uint8_t r, g, b;
-};
+using Rgb = dos::Rgb;
 
 // An adapter as detection reports it.
 struct Adapter {

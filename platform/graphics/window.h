@@ -1,5 +1,6 @@
-// The window backend (SDL2): the screen as a 4:3 picture in a window, keys
-// from the window, frames shown at waits and polls at most once per display
+// The window backend: the screen as the monitor of its mode showed it, a
+// 4:3 picture in a window of the window module (platform/window), keys from
+// the window, frames shown at waits and polls at most once per display
 // refresh.
 #pragma once
 
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "platform/graphics/backend.h"
+#include "platform/window/geometry.h"
 
 namespace gfx {
 
@@ -14,26 +16,8 @@ namespace gfx {
 // never SDL's off-screen, dummy or console drivers.
 bool windowSystemAvailable();
 
-// The picture's size for the mode at a whole factor: the columns times the
-// factor (320 columns doubled first), the rows stretched to a 4:3 picture,
-// as the monitors of these modes showed them.
-void pictureSize(const Mode& mode, int factor, int* width, int* height);
-
-// How a frame is scaled into an output of the given pixel size. Columns and
-// rows are repeated whole numbers of times (nearest neighbour), to at least
-// the output's size; when that is larger than the output (rows stretched by
-// a fraction), the repeated picture is smoothed down to the output, so every
-// row keeps its height to within one pixel and no row is lost.
-struct Scaling {
-    int repeatedWidth, repeatedHeight;
-    bool smoothed;  // false: the repeated picture is the output exactly
-};
-Scaling frameScaling(const Mode& mode, int outputWidth, int outputHeight);
-
-// The window's size for the mode on the current display: the picture at the
-// largest whole factor that fits. Needs the video subsystem started (as it
-// is while a window is open).
-void windowSize(const Mode& mode, int* width, int* height);
+// The mode's frame as the window module takes it.
+dos::frame::Size frameOf(const Mode& mode);
 
 // Opens the window for the mode; null with the reason in *error when it
 // cannot be opened.

@@ -94,10 +94,15 @@ TEST_F(WindowTest, WindowShowsA43PictureAtAWholeFactor) {
         ASSERT_EQ(openGraphics(), grOk) << c.adapter;
         SDL_Window* window = openWindowNow();
         ASSERT_NE(window, nullptr);
-        int width = 0, height = 0, expectedWidth = 0, expectedHeight = 0;
+        int width = 0, height = 0;
         SDL_GetWindowSize(window, &width, &height);
-        const Mode mode{0, getmaxx() + 1, getmaxy() + 1, getmaxcolor() + 1};
-        windowSize(mode, &expectedWidth, &expectedHeight);
+        // The picture at the largest whole factor the display has room for.
+        SDL_Rect usable;
+        ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+        const dos::frame::Size frame{getmaxx() + 1, getmaxy() + 1};
+        const dos::frame::Size expected =
+            dos::frame::pictureSize(frame, dos::frame::fittingFactor(frame, {usable.w, usable.h}));
+        const int expectedWidth = expected.width, expectedHeight = expected.height;
         EXPECT_EQ(width, expectedWidth) << c.adapter;
         EXPECT_EQ(height, expectedHeight) << c.adapter;
         ASSERT_EQ(width % c.pictureWidth, 0) << c.adapter;
@@ -106,28 +111,6 @@ TEST_F(WindowTest, WindowShowsA43PictureAtAWholeFactor) {
         EXPECT_EQ(width % c.columns, 0) << c.adapter << ": columns are repeated whole";
         closegraph();
         EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "closegraph closes the window";
-    }
-}
-
-TEST(FrameScaling, RepeatsWholeAndSmoothsOnlyAFractionalStretch) {
-    const struct {
-        Mode mode;
-        int outputWidth, outputHeight;
-        Scaling expected;
-    } cases[] = {
-        {Mode{2, 640, 480, 16}, 640, 480, {640, 480, false}},
-        {Mode{2, 640, 480, 16}, 1280, 960, {1280, 960, false}},   // a high-DPI output
-        {Mode{1, 640, 350, 16}, 640, 480, {640, 700, true}},      // rows 1.37 times
-        {Mode{1, 640, 350, 16}, 1280, 960, {1280, 1050, true}},
-        {Mode{4, 640, 200, 2}, 640, 480, {640, 600, true}},
-        {Mode{0, 320, 200, 4}, 640, 480, {640, 600, true}},
-        {Mode{0, 720, 348, 2}, 720, 540, {720, 696, true}},
-    };
-    for (const auto& c : cases) {
-        const Scaling s = frameScaling(c.mode, c.outputWidth, c.outputHeight);
-        EXPECT_EQ(s.repeatedWidth, c.expected.repeatedWidth) << c.mode.width << "x" << c.mode.height;
-        EXPECT_EQ(s.repeatedHeight, c.expected.repeatedHeight) << c.mode.width << "x" << c.mode.height;
-        EXPECT_EQ(s.smoothed, c.expected.smoothed) << c.mode.width << "x" << c.mode.height;
     }
 }
 

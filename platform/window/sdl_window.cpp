@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/window/display_loss.h"
 #include "platform/window/frame_window.h"
 #include "platform/window/window_keys.h"
 #include "platform/window/window_module.h"
@@ -49,7 +50,10 @@ bool startVideo(std::string* error) {
         // A display that has just seen a client go can refuse the next
         // connection for a moment: try again briefly before giving up.
         for (int attempt = 0; attempt < 3; ++attempt) {
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+                endProgramWhenDisplayIsLost(driver);
+                return true;
+            }
             SDL_Delay(20);
         }
         reasons += std::string(reasons.empty() ? "" : "; ") + driver + ": " + SDL_GetError();

@@ -9,15 +9,15 @@
 namespace dos::frame {
 namespace {
 
-// Beside the program: build/bin/reader finds build/lib/quorel/, an installed
-// PREFIX/bin/reader finds PREFIX/lib/quorel/.
+// Beside the program: build/bin/reader finds build/lib/quorel/modules/, an
+// installed PREFIX/bin/reader finds PREFIX/lib/quorel/modules/.
 std::string modulePath() {
     char self[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     if (length <= 0) return "quorel-window.so";
     std::string path(self, static_cast<std::size_t>(length));
     path.erase(path.find_last_of('/') + 1);
-    return path + "../lib/quorel/quorel-window.so";
+    return path + "../lib/quorel/modules/quorel-window.so";
 }
 
 struct Module {

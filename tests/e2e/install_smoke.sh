@@ -26,6 +26,7 @@ share/icons/hicolor/${size}x${size}/apps/quorel-title.png"
 done
 expected="bin/reader
 bin/title
+lib/quorel/modules/quorel-window.so
 share/applications/quorel-title.desktop
 share/doc/quorel/NOTICE
 share/doc/quorel/copyright$icons

@@ -32,6 +32,7 @@ for size in 128 16 24 256 32 48 64; do
 done
 [ "$files" = "./usr/bin/reader
 ./usr/bin/title
+./usr/lib/quorel/modules/quorel-window.so
 ./usr/share/applications/quorel-title.desktop
 ./usr/share/doc/quorel/NOTICE
 ./usr/share/doc/quorel/changelog.Debian.gz

@@ -1,15 +1,15 @@
 // A display connection that goes away while a window is open (the X server
 // ends or is killed). Xlib's own handler prints several lines and calls
 // exit, and the exit handlers would still reach for the dead connection; the
-// kit instead says so in one line on standard error and ends the program at
+// window instead says so in one line on standard error and ends the program at
 // once with status 1, touching neither the display nor the terminal again.
 #pragma once
 
 #include <string_view>
 
-namespace gfx {
+namespace dos::frame {
 
 // Installs that ending for the video driver SDL started (only x11 has one).
 void endProgramWhenDisplayIsLost(std::string_view videoDriver);
 
-}  // namespace gfx
+}  // namespace dos::frame

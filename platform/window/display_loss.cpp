@@ -1,6 +1,7 @@
 // Xlib's handler for a lost connection, replaced. SDL loads libX11 itself;
-// the handler is set in that same library, so the kit links it too.
-#include "platform/graphics/display_loss.h"
+// the handler is set in that same library, so the window module links it
+// too.
+#include "platform/window/display_loss.h"
 
 #include <X11/Xlib.h>
 #include <unistd.h>
@@ -8,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace gfx {
+namespace dos::frame {
 namespace {
 
 void writeToStandardError(const char* text) {
@@ -35,4 +36,4 @@ void endProgramWhenDisplayIsLost(std::string_view videoDriver) {
     if (videoDriver == "x11") XSetIOErrorHandler(onConnectionLost);
 }
 
-}  // namespace gfx
+}  // namespace dos::frame
