@@ -2,7 +2,6 @@
 // the drawing operations and the keyboard while graphics is open.
 #include "platform/graphics/graphics.h"
 
-#include <chrono>
 #include <string_view>
 
 #include "platform/graphics/kit.h"
@@ -99,11 +98,10 @@ std::unique_ptr<Backend> openBackend(const Mode& mode, const rt::Settings& setti
     KitPart& k = kit();
     if (settings.offscreen) {
         if (!rt::virtualClockInUse()) {
-            // Off-screen runs keep virtual time from the real time of day,
-            // so the title's clock-seeded star field still differs by run.
-            const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-            rt::useVirtualClock(
-                std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count());
+            // Off-screen runs keep virtual time from the time of day, so the
+            // title's clock-seeded star field still differs by run, unless
+            // SOURCE_DATE_EPOCH fixes where the day starts.
+            rt::useVirtualClock(rt::timeOfDayMs());
         }
         return makeOffscreenBackend(mode, settings.outputPath,
                                     k.offscreenKeys ? k.offscreenKeys() : makeStdinKeys());
