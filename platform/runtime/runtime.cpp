@@ -6,6 +6,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/runtime/diagnostics.h"
+
 namespace dos::runtime {
 namespace {
 
@@ -46,6 +48,7 @@ void runExitHooks() {
         }
     }
     s.exiting = false;
+    writeReportedLines();
 }
 
 }  // namespace
