@@ -11,6 +11,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/kit.h"
 #include "platform/graphics/testing.h"
+#include "platform/runtime/test_session.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ constexpr int MAX_POLY_POINTS = 12;
 constexpr std::size_t MAX_TEXT = 96;
 
 void openGraphics(fuzz::Input& in) {
+    // Each input on a platform of its own, as each test has.
+    dos::runtime::startTestSession();
     testing::startOffscreen(ADAPTERS[in.byte() % std::size(ADAPTERS)]);
     registerfarbgidriver(EGAVGA);
     registerfarbgidriver(CGA);
@@ -83,6 +86,16 @@ void drawOne(fuzz::Input& in) {
     }
 }
 
+// The highest colour number in the framebuffer. Checked with the
+// sanitizers, its 300,000 bytes cost as much as all the drawing of a run;
+// the loop stays within the buffer it is given, so it is left unchecked.
+__attribute__((no_sanitize("address", "undefined", "coverage")))
+std::uint8_t highestColor(const std::uint8_t* pixels, std::size_t count) {
+    std::uint8_t highest = 0;
+    for (std::size_t i = 0; i < count; ++i) highest = pixels[i] > highest ? pixels[i] : highest;
+    return highest;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -96,6 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(testing::screenWidth() == width && testing::screenHeight() == height);
     const std::vector<std::uint8_t>& pixels = kit().pixels;
     fuzz::require(pixels.size() == static_cast<std::size_t>(width) * height);
-    for (std::uint8_t p : pixels) fuzz::require(p < colors);
+    fuzz::require(highestColor(pixels.data(), pixels.size()) < colors);
+    // Give back the screen and the session, so that each input frees all
+    // it took (libFuzzer runs an input again, with a leak check, otherwise).
+    resetKit();
+    dos::runtime::stopTestSession();
     return 0;
 }
