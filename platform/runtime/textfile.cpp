@@ -176,8 +176,9 @@ bool writeTextFile(const std::string& name, const std::vector<std::uint8_t>& dat
     if (!replacing && errno != ENOENT) return false;
     if (!mayReplace(path, replacing ? &old : nullptr)) return false;
 
-    // A replaced file's contents are never readable by more users than the
-    // old file's were, not even for a moment: its mode is set before renaming.
+    // The temporary file starts out readable by the user alone and takes the
+    // old file's mode before any data goes in, so the new contents are never
+    // open to more users than the old ones were.
     std::string temporary;
     const int fd = createTemporary(path, replacing ? 0600 : 0666, temporary);
     if (fd < 0) return false;
