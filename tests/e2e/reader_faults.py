@@ -370,19 +370,22 @@ def endless_book(kind):
 
 def read_error_injected(path, nth):
     """A shell prefix that runs the reader under strace, which makes its
-    nth read of `path` fail with EIO and traces nothing else."""
+    nth read of `path` (absolute, so strace has nothing to say about it)
+    fail with EIO and traces nothing else. A sanitizer build's leak check
+    cannot run under ptrace: it is left out for this run."""
     if shutil.which("strace") is None:
         raise Skipped("strace is not installed")
     if subprocess.run(["strace", "-o", "/dev/null", "true"], capture_output=True).returncode != 0:
         raise Skipped("strace cannot trace here (no ptrace)")
-    return "strace -f -o /dev/null -P %s -e trace=read -e inject=read:error=EIO:when=%d " % (path, nth)
+    return ("ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" "
+            "strace -f -o /dev/null -P '%s' -e trace=read -e inject=read:error=EIO:when=%d " % (path, nth))
 
 
 def book_read_error(run):
     """EIO on the book's third read (its third 4 KB): the reader ends as
     without a book, and says why on standard error once, below its message
     on the restored screen."""
-    run.start(wrapper=read_error_injected("QUOREL.TXT", 3))
+    run.start(wrapper=read_error_injected(os.path.join(run.workdir, "QUOREL.TXT"), 3))
     status, rows = run.ended()
     check(status == 0, "status 0 as without a book", rows)
     message = [i for i, r in enumerate(rows) if r.startswith("Unable to find file QUOREL.TXT")]
@@ -398,7 +401,7 @@ def book_read_error(run):
 def bookmark_read_error(run):
     """EIO on reading BOOKMARK, which holds page 3: no bookmark, page 1."""
     write(os.path.join(run.workdir, "BOOKMARK"), b"\x03")
-    run.start(wrapper=read_error_injected("BOOKMARK", 1))
+    run.start(wrapper=read_error_injected(os.path.join(run.workdir, "BOOKMARK"), 1))
     rows = run.wait_for_page(1)
     check(rows[24].rstrip().endswith("Bookmarker=Pg"), "no bookmark", rows)
     run.page_on_and_leave()
