@@ -7,8 +7,10 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/reader_run.h"
 #include "reader/book.h"
 #include "reader/state.h"
 
@@ -46,9 +48,9 @@ void checkEntries(const std::string& data) {
         while (end < data.size() && end - pos < static_cast<std::size_t>(MAX_LINE_BYTES)) {
             if (data[end++] == '\n') break;
         }
-        const std::string raw = data.substr(pos, end - pos);
-        const std::string kept = raw.substr(0, raw.find('\0'));
-        fuzz::require(kept == entry);
+        // Views, not copies: this check runs for every entry of every input.
+        const std::string_view raw = std::string_view(data).substr(pos, end - pos);
+        fuzz::require(raw.substr(0, raw.find('\0')) == std::string_view(entry, length));
         pos = end;
     }
     // Unless the table is full, the whole text was read and the last entry is
@@ -66,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string file(reinterpret_cast<const char*>(data), size);
     std::ofstream(BOOK, std::ios::binary | std::ios::trunc) << file;
 
-    resetState();
+    // The state is fresh: the input before gave back all it had.
     {
         auto book = dos::TextReader::open(BOOK);
         fuzz::require(book != nullptr);
@@ -74,5 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     countPages();
     checkEntries(textData(file));
+    fuzz::releaseReaderRun();
     return 0;
 }

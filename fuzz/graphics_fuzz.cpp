@@ -10,6 +10,7 @@
 #include "fuzz/fuzz_input.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/testing.h"
+#include "platform/runtime/test_session.h"
 
 namespace {
 
@@ -20,6 +21,8 @@ constexpr int MAX_POLY_POINTS = 12;
 constexpr std::size_t MAX_TEXT = 96;
 
 void openGraphics(fuzz::Input& in) {
+    // Each input on a platform of its own, as each test has.
+    dos::runtime::startTestSession();
     testing::startOffscreen(ADAPTERS[in.byte() % std::size(ADAPTERS)]);
     registerfarbgidriver(EGAVGA);
     registerfarbgidriver(CGA);
@@ -82,6 +85,16 @@ void drawOne(fuzz::Input& in) {
     }
 }
 
+// The highest colour number in the framebuffer. Checked with the
+// sanitizers, its 300,000 bytes cost as much as all the drawing of a run;
+// the loop stays within the buffer it is given, so it is left unchecked.
+__attribute__((no_sanitize("address", "undefined", "coverage")))
+std::uint8_t highestColor(const std::uint8_t* pixels, std::size_t count) {
+    std::uint8_t highest = 0;
+    for (std::size_t i = 0; i < count; ++i) highest = pixels[i] > highest ? pixels[i] : highest;
+    return highest;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -95,6 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const testing::Frame screen = testing::screen();
     fuzz::require(screen.width == width && screen.height == height);
     fuzz::require(screen.pixels.size() == static_cast<std::size_t>(width) * height);
-    for (std::uint8_t p : screen.pixels) fuzz::require(p < colors);
+    fuzz::require(highestColor(screen.pixels.data(), screen.pixels.size()) < colors);
+    // Give back the screen and the session, so that each input frees all it
+    // took (libFuzzer runs an input again, with a leak check, otherwise).
+    dos::runtime::stopTestSession();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "fuzz/fuzz_input.h"
 #include "platform/console/headless.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/test_session.h"
 #include "reader/options.h"
 #include "reader/preferences.h"
 #include "reader/state.h"
@@ -97,7 +98,9 @@ void checkRoundTrip(fuzz::Input& in) {
 
     resetState();
     pageCount = MOST_PAGES;
-    dos::headless::start("");
+    dos::headless::Options options;
+    options.countChanges = false;  // nothing here reads them
+    dos::headless::start(options);
     fuzz::require(dos::runtime::runProgram(saveBoth) == 0);
 
     resetState();
@@ -116,5 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input in(data, size);
     checkStartUpReading(in);
     checkRoundTrip(in);
+    // No book was loaded: only the session is left to give back.
+    dos::runtime::stopTestSession();
     return 0;
 }

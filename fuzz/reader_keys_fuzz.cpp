@@ -13,6 +13,7 @@
 #include <string>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/reader_run.h"
 #include "platform/console/headless.h"
 #include "platform/runtime/keyboard.h"
 #include "platform/runtime/runtime.h"
@@ -102,7 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int mode = MODES[in.byte() % std::size(MODES)];
 
     resetState();
-    dos::headless::start(in.rest(), mode);
+    dos::headless::Options options;
+    options.mode = mode;
+    options.keys = in.rest();
+    options.countChanges = false;  // nothing here reads them
+    dos::headless::start(options);
     CheckingKeys keys(rt::keySource());
     rt::setKeySource(&keys);
     const int status = rt::runProgram(readerMain);
@@ -116,5 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(screenBlank());
         fuzz::require(dos::headless::screen().cursorShape != dos::NOCURSOR);
     }
+    fuzz::releaseReaderRun();
     return 0;
 }

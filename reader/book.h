@@ -12,8 +12,10 @@ namespace reader {
 // end of the data (its empty entry is stored too) or until MAX_BOOK_LINES
 // lines are loaded. An entry ends after a byte 10, which it keeps, at
 // MAX_LINE_BYTES bytes, or at the end of the data; a byte 0 ends its stored
-// text. Returns false when a line's copy could not be allocated: lineCount
-// then counts only the lines stored whole.
+// text. Returns false when the book could not be loaded whole: a line's copy
+// could not be allocated, or the file could not be read to its end (then
+// book.failed(), and its error is reported on standard error at the end).
+// lineCount then counts only the lines stored whole.
 bool loadBook(TextReader& book);
 
 // pageCount from lineCount: 23 lines to a page, the last one possibly short.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/console/console.h"
+#include "platform/runtime/diagnostics.h"
 #include "platform/runtime/keyboard.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/textfile.h"
@@ -31,6 +32,8 @@ using dos::kbhit;
 using dos::delay;
 using dos::exit;
 using dos::sleep;
+
+using dos::runtime::reportAtExit;
 
 using dos::LoneCarriageReturn;
 using dos::TextReader;

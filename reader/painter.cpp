@@ -29,7 +29,6 @@ constexpr char SIDE_COLUMN[] =
 static_assert(sizeof SIDE_COLUMN - 1 == LINES_PER_PAGE);
 constexpr char POSITION_MARKER = '\x02';
 constexpr int PAGES_PER_MARKER_ROW = 7;
-constexpr int PAGE_WIDTH = 78;
 
 // The side column's window reaches row 25, so that the 23rd shade moves the
 // cursor into row 25 instead of scrolling the column.
@@ -53,8 +52,8 @@ void paintUnderlinedRow(int row, const char* line) {
     cprintf("_%s", line);
     int visible = static_cast<int>(std::strlen(line));
     if (visible > 0 && line[visible - 1] == '\n') --visible;
-    gotoxy(visible + 2, row);
-    for (int column = visible + 2; column <= PAGE_WIDTH; ++column) putch('_');
+    gotoxy(visible + PAGE_TEXT_COLUMN, row);
+    for (int column = visible + PAGE_TEXT_COLUMN; column <= PAGE_WIDTH; ++column) putch('_');
 }
 
 void paintRow(int row, int lineNumber) {

@@ -28,6 +28,11 @@ void drawBars();
 // (columns 2-79, rows 2-25) active with the page colours selected.
 void paintPage();
 
+// The page window's width, and the column of it where a line's first byte
+// is painted (behind the one-character margin).
+constexpr int PAGE_WIDTH = 78;
+constexpr int PAGE_TEXT_COLUMN = 2;
+
 // The frame's texts, for those that write over the frame.
 extern const char TITLE_LINE[];
 extern const char BOOKMARK_BANNER[];

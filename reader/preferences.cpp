@@ -1,6 +1,7 @@
 #include "reader/preferences.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "reader/console_layer.h"
 #include "reader/state.h"
@@ -23,9 +24,13 @@ std::unique_ptr<TextReader> openPreferenceFile(const char* name) {
 void readColorSet() {
     auto file = openPreferenceFile(COLOR_FILE);
     if (!file) return;
-    for (std::int16_t* color : {&barTextColor, &barBackColor, &pageTextColor, &pageBackColor}) {
-        const int byte = file->get();
-        if (byte >= 0) *color = static_cast<std::int16_t>(byte);
+    std::int16_t* const colors[] = {&barTextColor, &barBackColor, &pageTextColor, &pageBackColor};
+    int bytes[std::size(colors)];
+    for (int& byte : bytes) byte = file->get();
+    // A file that cannot be read counts as missing: none of its bytes is used.
+    if (file->failed()) return;
+    for (std::size_t i = 0; i < std::size(colors); ++i) {
+        if (bytes[i] >= 0) *colors[i] = static_cast<std::int16_t>(bytes[i]);
     }
 }
 
@@ -33,6 +38,7 @@ void readBookmark() {
     auto file = openPreferenceFile(BOOKMARK_FILE);
     if (!file) return;
     const int byte = file->get();
+    if (file->failed()) return;  // counts as missing: no bookmark
     bookmarkPage = byte >= 0 ? static_cast<std::int16_t>(byte) : PAGE_STORED_AS_END_MARK;
     // A bookmark written for a longer book opens this book's last page; the
     // bookmark itself keeps the page it names.

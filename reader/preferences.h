@@ -9,12 +9,15 @@
 namespace reader {
 
 // Reads up to four colour bytes: bar text, bar background, page text, page
-// background. A missing file or missing bytes leave the colours as they are.
+// background. A missing or unreadable file (one that is not a regular file
+// or a character device, or a read error) and missing bytes leave the colours
+// as they are.
 void readColorSet();
 
-// Reads the bookmarked page. A missing file means no bookmark; a file with no
-// data byte means page 26 (the byte 26 that stores it ends the data). The view
-// opens on the bookmarked page, limited to the book's last page.
+// Reads the bookmarked page. A missing or unreadable file means no bookmark;
+// a file with no data byte means page 26 (the byte 26 that stores it ends the
+// data). The view opens on the bookmarked page, limited to the book's last
+// page.
 void readBookmark();
 
 }  // namespace reader

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 
 #include "reader/state.h"
 #include "reader/test_support.h"
@@ -87,6 +89,37 @@ TEST_F(Bookmark, DirectoryNamedLikeTheFileIsNoBookmark) {
     EXPECT_EQ(bookmarkPage, 0);
     EXPECT_EQ(currentPage, 1);
 }
+
+// Files that are there but cannot be read count as missing.
+struct UnreadableCase {
+    const char* name;
+    void (*make)(const char* file);
+};
+
+const UnreadableCase unreadableCases[] = {
+    {"a FIFO", [](const char* file) { ::mkfifo(file, 0600); }},
+    // Reading this process's memory from address 0 fails with EIO.
+    {"a read error", [](const char* file) { std::filesystem::create_symlink("/proc/self/mem", file); }},
+};
+
+class UnreadablePreferences : public testing::ReaderTest, public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadablePreferences, CountAsMissing) {
+    GetParam().make("COLOR.SET");
+    GetParam().make("BOOKMARK");
+    pageCount = 44;
+    readColorSet();
+    readBookmark();
+    EXPECT_EQ(barTextColor, 15);
+    EXPECT_EQ(barBackColor, 5);
+    EXPECT_EQ(pageTextColor, 14);
+    EXPECT_EQ(pageBackColor, 1);
+    EXPECT_EQ(bookmarkPage, 0);
+    EXPECT_EQ(currentPage, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Preferences, UnreadablePreferences, ::testing::ValuesIn(unreadableCases),
+                         [](const auto& info) { return testing::caseName(info.param.name); });
 
 }  // namespace
 }  // namespace reader

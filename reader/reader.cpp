@@ -12,6 +12,9 @@ namespace reader {
 namespace {
 
 const char BOOK_FILE[] = "QUOREL.TXT";
+// A book that cannot be read to its end is not found either.
+const char BOOK_NOT_FOUND[] = "Unable to find file QUOREL.TXT\r\n\nProgram terminated...\r\n";
+const char BOOK_TOO_LARGE[] = "Not enough memory to load QUOREL.TXT\r\n\nProgram terminated...\r\n";
 
 // Text modes the reader cannot use: 40 columns, and 43 or 50 rows.
 bool modeRefused(int mode) { return mode == 0 || mode == 1 || mode == 64; }
@@ -51,10 +54,8 @@ void startUp() {
 
     {
         auto book = TextReader::open(BOOK_FILE);
-        if (!book) endWithMessage("Unable to find file QUOREL.TXT\r\n\nProgram terminated...\r\n", true);
-        if (!loadBook(*book)) {
-            endWithMessage("Not enough memory to load QUOREL.TXT\r\n\nProgram terminated...\r\n", true);
-        }
+        if (!book) endWithMessage(BOOK_NOT_FOUND, true);
+        if (!loadBook(*book)) endWithMessage(book->failed() ? BOOK_NOT_FOUND : BOOK_TOO_LARGE, true);
     }
     countPages();
 

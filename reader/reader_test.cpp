@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 
 #include "reader/book.h"
 #include "reader/console_layer.h"
@@ -53,21 +54,31 @@ INSTANTIATE_TEST_SUITE_P(StartUp, RefusedMode, ::testing::Values(0, 1, 64),
 struct MissingCase {
     const char* name;
     void (*prepare)(const std::filesystem::path& dir);
+    const char* standardError;  // what the run leaves there once it has ended
 };
 
 const MissingCase missingCases[] = {
-    {"no file", [](const std::filesystem::path&) {}},
-    {"a directory", [](const std::filesystem::path& dir) { std::filesystem::create_directory(dir / "QUOREL.TXT"); }},
+    {"no file", [](const std::filesystem::path&) {}, ""},
+    {"a directory", [](const std::filesystem::path& dir) { std::filesystem::create_directory(dir / "QUOREL.TXT"); },
+     ""},
     {"lower-case name only", [](const std::filesystem::path& dir) {
          std::ofstream(dir / "quorel.txt") << "a book\n";
-     }},
+     }, ""},
+    {"a FIFO", [](const std::filesystem::path& dir) { ::mkfifo((dir / "QUOREL.TXT").c_str(), 0600); }, ""},
+    // Reading this process's memory from address 0 fails with EIO.
+    {"a file that cannot be read", [](const std::filesystem::path& dir) {
+         std::filesystem::create_symlink("/proc/self/mem", dir / "QUOREL.TXT");
+     }, "Cannot read QUOREL.TXT: Input/output error\n"},
 };
 
 class MissingBook : public StartUpTest, public ::testing::WithParamInterface<MissingCase> {};
 
 TEST_P(MissingBook, EndsWithTheMessageAndTheCursorShown) {
     GetParam().prepare(dir());
-    EXPECT_EQ(run(), 0);
+    ::testing::internal::CaptureStderr();
+    const int status = run();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), GetParam().standardError);
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(row(1), padded("Unable to find file QUOREL.TXT"));
     EXPECT_EQ(row(2), padded(""));
     EXPECT_EQ(row(3), padded("Program terminated..."));

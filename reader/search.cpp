@@ -28,9 +28,57 @@ static_assert(sizeof STOP_LINE_FOLDED - 1 == 70 && sizeof STOP_LINE_EXACT - 1 ==
 
 unsigned char folded(unsigned char c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
 
+// Bytes of a line that the console acts on instead of showing them (a line
+// holds no 13, and its 10 only at the end).
+constexpr char BELL = 7;
+constexpr char BACKSPACE = 8;
+
+// For each column of the page window, the byte of the line that the painter
+// left showing there, or -1. A byte's column is its position plus
+// PAGE_TEXT_COLUMN only while no bell or backspace stands before it: the
+// console shows nothing for a bell and moves back one column for a
+// backspace (never past the first), and a later byte covers what stood in
+// its column.
+using ShownBytes = int[PAGE_WIDTH + 1];
+
+void findShownBytes(const char* line, ShownBytes& shown) {
+    for (int& byte : shown) byte = -1;
+    int column = PAGE_TEXT_COLUMN;
+    for (int i = 0; line[i] != '\0' && line[i] != '\n'; ++i) {
+        if (line[i] == BELL) continue;
+        if (line[i] == BACKSPACE) {
+            if (column > 1) --column;
+            continue;
+        }
+        if (column <= PAGE_WIDTH) shown[column] = i;
+        ++column;
+    }
+}
+
+// The occurrence at k (n bytes) in the colours selected: its bytes written
+// again where they show, one write for each run of columns that shows
+// bytes in a row. In a line without bells and backspaces that is the one
+// write of the n bytes at column k + PAGE_TEXT_COLUMN.
+void markOccurrence(int row, const char* line, const ShownBytes& shown, int k, int n) {
+    const auto inOccurrence = [&](int byte) { return byte >= k && byte < k + n; };
+    for (int column = 1; column <= PAGE_WIDTH; ++column) {
+        const int first = shown[column];
+        if (!inOccurrence(first)) continue;
+        int length = 1;
+        while (column + length <= PAGE_WIDTH && shown[column + length] == first + length &&
+               inOccurrence(first + length)) {
+            ++length;
+        }
+        gotoxy(column, row);
+        cprintf("%.*s", length, line + first);
+        column += length - 1;
+    }
+}
+
 // Every occurrence on the page in the highlight colours: the book's own
-// characters written again over themselves. Overlapping occurrences are each
-// written, so all their characters show marked.
+// characters written again over themselves, where the painter put them.
+// Overlapping occurrences are each written, so all their characters show
+// marked.
 void markOccurrences(const char* text, int n, bool ignoreCase) {
     if (colorDisplay) {
         setBarColors();
@@ -42,11 +90,11 @@ void markOccurrences(const char* text, int n, bool ignoreCase) {
         const int lineNumber = topLine + row - 1;
         if (lineNumber > lineCount) break;
         const char* line = bookLines[lineNumber];
+        ShownBytes shown;
+        findShownBytes(line, shown);
         const int last = lastScanPosition(line, n);
         for (int k = 0; k <= last; ++k) {
-            if (!matchesAt(line, k, text, n, ignoreCase)) continue;
-            gotoxy(k + 2, row);
-            cprintf("%.*s", n, line + k);
+            if (matchesAt(line, k, text, n, ignoreCase)) markOccurrence(row, line, shown, k, n);
         }
     }
 }

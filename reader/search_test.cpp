@@ -305,5 +305,51 @@ TEST_F(Search, MonochromeMarksBlackOnLightGrey) {
     EXPECT_EQ(cellsIn(testing::attribute(0, 7)), span(5, 5, 7));
 }
 
+// Lines holding bells and backspaces: the console shows nothing for a bell
+// and steps back one column for a backspace, so the painted text stands
+// left of the bytes' positions. A mark changes only the colours of what the
+// painter showed.
+struct ControlByteCase {
+    const char* name;
+    int lineNumber;
+    std::string line;
+    bool f3;
+    std::string search;
+    std::string shown;  // the row from screen column 2 while the stop shows
+    std::vector<std::pair<int, int>> markedRuns;  // (first screen column, length) in that row
+    int bells;  // rung by the first paint, the stop's paint and the prompt's echo
+};
+
+void PrintTo(const ControlByteCase& c, std::ostream* os) { *os << c.name; }
+
+const ControlByteCase controlByteCases[] = {
+    {"bell before the words", 1, "a\x07" "bc lake and LAKE\r\n", true, "lake", " abc lake and LAKE",
+     {{7, 4}, {16, 4}}, 2},
+    {"backspace before the word", 1, "x\x08yz lake\r\n", false, "lake", " yz lake ", {{6, 4}}, 0},
+    {"backspaces into the margin", 1, "\x08\x08" "abc lake\r\n", false, "abc", "abc lake ", {{2, 3}}, 0},
+    {"character written over is not marked", 1, "x\x08yz\r\n", false, "x", " yz ", {}, 0},
+    {"occurrence holding a bell", 1, "ab\x07" "cd\r\n", false, "b\x07" "c", " abcd ", {{4, 2}}, 3},
+    {"underlined last line of the page", 23, "\x08lake\r\n", false, "lake", "lake  ___", {{2, 4}}, 0},
+    {"plain line marked at its positions", 1, "a lake\r\n", true, "LAKE", " a lake ", {{5, 4}}, 0},
+};
+
+class ControlBytes : public Search, public ::testing::WithParamInterface<ControlByteCase> {};
+
+TEST_P(ControlBytes, MarkOnlyRecoloursWhatThePainterShowed) {
+    const ControlByteCase& c = GetParam();
+    writeFile("QUOREL.TXT", bookWith(30, {{c.lineNumber, c.line}}));
+    runReader((c.f3 ? F3 : F4) + c.search + "\r");
+    ASSERT_EQ(text(1, 25, 79), std::string(" Page   1") + (c.f3 ? STOP_LINE_F3 : STOP_LINE_F4)) << "at the stop";
+    const int row = c.lineNumber + 1;
+    EXPECT_EQ(text(2, row, static_cast<int>(c.shown.size())), c.shown);
+    std::vector<std::pair<int, int>> marked;
+    for (const auto& [column, length] : c.markedRuns) marked = join(marked, span(column, row, length));
+    EXPECT_EQ(cellsIn(BAR), marked);
+    EXPECT_EQ(testing::bellCount(), c.bells);
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, ControlBytes, ::testing::ValuesIn(controlByteCases),
+                         [](const auto& info) { return testing::caseName(info.param.name); });
+
 }  // namespace
 }  // namespace reader

@@ -67,9 +67,7 @@ public:
 
     void present(const Screen& screen) override {
         ++record_.presents;
-        const console::FrameDiff diff = console::diffFrames(shown_, screen);
-        if (!diff.empty()) ++record_.changedPresents;
-        record_.cellsChanged += diff.changedCells();
+        if (options_.countChanges) countChanges(screen);
         shown_ = screen;
         if (options_.keepFrames) frames_.push_back(screen);
     }
@@ -84,6 +82,12 @@ public:
     const Record& record() const { return record_; }
 
 private:
+    void countChanges(const Screen& screen) {
+        const console::FrameDiff diff = console::diffFrames(shown_, screen);
+        if (!diff.empty()) ++record_.changedPresents;
+        record_.cellsChanged += diff.changedCells();
+    }
+
     Options options_;
     ScriptedKeys keys_;
     Screen shown_;

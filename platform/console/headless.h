@@ -18,6 +18,11 @@ struct Options {
     int mode = 3;       // what gettextinfo reports
     std::string keys;   // key codes, one byte each, read in order
     bool keepFrames = false;  // keep a copy of every presented frame
+    // Compare each presented frame with the one before, for Record's
+    // changedPresents and cellsChanged. A run that never reads them (a fuzz
+    // target) turns it off: the comparison is most of a run's time, and
+    // the two counts then stay 0.
+    bool countChanges = true;
 };
 
 // Starts afresh: a new test session (platform/runtime/test_session.h) on the
@@ -53,8 +58,8 @@ std::uint8_t byteAt(int column, int row);
 // What the backend was asked to do.
 struct Record {
     int presents = 0;           // frames shown (waits and the end)
-    int changedPresents = 0;    // of those, frames that differed from the last
-    std::int64_t cellsChanged = 0;  // cells that differed, summed over frames
+    int changedPresents = 0;    // of those, frames that differed from the last (countChanges)
+    std::int64_t cellsChanged = 0;  // cells that differed, summed over frames (countChanges)
     int clears = 0;             // clrscr calls
     bool finished = false;      // the program ended and the console was finished
 };

@@ -70,6 +70,19 @@ TEST_F(HeadlessRun, DelaysRunOnTheVirtualClockAndShowTheScreen) {
     EXPECT_EQ(record().cellsChanged, 80);
 }
 
+TEST_F(HeadlessRun, WithoutCountingChangesEveryFrameIsStillShown) {
+    Options options;
+    options.keys = "\x1b";
+    options.countChanges = false;
+    start(options);
+    runtime::runProgram(barProgram);
+    EXPECT_EQ(record().presents, 3);
+    EXPECT_EQ(record().changedPresents, 0);
+    EXPECT_EQ(record().cellsChanged, 0);
+    EXPECT_EQ(shownScreen(), screen());
+    EXPECT_EQ(shownScreen().rowBytes(25, 1, 9), " Page   7");
+}
+
 TEST_F(HeadlessRun, EndOfTheKeyScriptEndsTheProgramWithStatusZero) {
     start("xy");
     EXPECT_EQ(runtime::runProgram(barProgram), 0);

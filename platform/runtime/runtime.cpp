@@ -5,6 +5,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/runtime/diagnostics.h"
+
 namespace dos::runtime {
 namespace {
 
@@ -45,6 +47,7 @@ void runExitHooks() {
         }
     }
     s.exiting = false;
+    writeReportedLines();
 }
 
 }  // namespace

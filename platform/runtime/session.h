@@ -97,6 +97,7 @@ struct RuntimeState {
     KeySource* keys = nullptr;  // what getch and kbhit read; null: an ended input
     int programDepth = 0;       // runProgram calls under way
     bool exiting = false;       // the exit hooks are running
+    std::vector<std::string> reportedLines;  // for standard error at the end (diagnostics.h)
 };
 
 // A layer's state kept in the session. Its destructor tears down what it

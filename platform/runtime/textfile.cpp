@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,46 +37,101 @@ std::vector<std::uint8_t> toDosText(const std::vector<std::uint8_t>& data) {
     return stored;
 }
 
-// The path the save really replaces: a symbolic link is followed so the
-// temporary file lies beside the file it stands for.
-std::string targetPath(const std::string& name) {
-    struct stat info;
-    if (::lstat(name.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(name.c_str(), resolved)) return resolved;
+// How many symbolic links a save follows before it gives up, as the kernel
+// does for a path (its limit for one lookup).
+constexpr int MOST_LINKS_FOLLOWED = 40;
+
+// Where a symbolic link leads: its contents, taken relative to the link's
+// own directory unless they are an absolute path. Empty when unreadable.
+std::string linkTarget(const std::string& link) {
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(link.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return "";
+    target.resize(static_cast<std::size_t>(n));
+    const std::size_t slash = link.rfind('/');
+    if (target[0] == '/' || slash == std::string::npos) return target;
+    return link.substr(0, slash + 1) + target;
+}
+
+// The file a save replaces: the name itself, or where its symbolic links
+// lead when every link on the way and the file at the end belong to the
+// user running the program, so a link someone else planted never redirects
+// a save. The user's own links to a file not made yet lead to where it is
+// made. Empty when the save must not go ahead.
+std::string fileToReplace(const std::string& name) {
+    std::string path = name;
+    for (int followed = 0; followed <= MOST_LINKS_FOLLOWED; ++followed) {
+        struct stat info;
+        if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? path : "";
+        const bool ours = info.st_uid == ::geteuid();
+        if (!S_ISLNK(info.st_mode)) return followed == 0 || ours ? path : "";
+        if (!ours) return "";
+        path = linkTarget(path);
+        if (path.empty()) return "";
     }
-    return name;
+    return "";
 }
 
 // A save may replace only an ordinary file that is writable, or create one.
 // The permission bits are tested too, so a read-only file stays read-only
 // even for a user (root) whom access() lets write anything.
-bool mayReplace(const std::string& path) {
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0) return errno == ENOENT;
-    return S_ISREG(info.st_mode) && (info.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0;
+bool mayReplace(const std::string& path, const struct stat* old) {
+    if (!old) return true;
+    return S_ISREG(old->st_mode) && (old->st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0;
+}
+
+// A temporary file of its own beside `path`, never one that already exists
+// (someone else's, or a link). Returns its descriptor, or -1.
+int createTemporary(const std::string& path, mode_t mode, std::string& temporary) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = path + ".new" + std::to_string(::getpid()) + "." + std::to_string(attempt);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// The replaced file's owner and group where the user may give them (root
+// both, others a group they belong to), then its mode: a change of owner
+// clears the set-id bits, so the mode comes last. False when the mode could
+// not be set.
+bool keepOwnershipAndMode(int fd, const struct stat& old) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        // Not allowed: the file stays the user's own, in the old group if
+        // the user belongs to it.
+        const int groupKept = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+        (void)groupKept;
+    }
+    return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
 }  // namespace
 
-TextReader::TextReader(int fd, LoneCarriageReturn lone) : fd_(fd), lone_(lone), buffer_(READ_CHUNK) {}
+TextReader::TextReader(int fd, std::string name, LoneCarriageReturn lone)
+    : fd_(fd), name_(std::move(name)), lone_(lone), buffer_(READ_CHUNK) {}
 
 TextReader::~TextReader() {
     ::close(fd_);
 }
 
 std::unique_ptr<TextReader> TextReader::open(const std::string& name, LoneCarriageReturn lone) {
-    // Non-blocking open so a FIFO without a writer cannot hang start-up.
+    // Non-blocking open so a FIFO cannot hang start-up before fstat refuses it.
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return nullptr;
     struct stat info;
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISCHR(info.st_mode))) {
         ::close(fd);
         return nullptr;
     }
+    // A character device is read like a file: a read waits for its data.
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    return std::unique_ptr<TextReader>(new TextReader(fd, lone));
+    return std::unique_ptr<TextReader>(new TextReader(fd, name, lone));
+}
+
+std::string TextReader::failure() const {
+    if (!failed()) return "";
+    return "Cannot read " + name_ + ": " + std::strerror(readError_);
 }
 
 int TextReader::rawByte() {
@@ -88,6 +145,7 @@ int TextReader::rawByte() {
         do {
             n = ::read(fd_, buffer_.data(), buffer_.size());
         } while (n < 0 && errno == EINTR);
+        if (n < 0) readError_ = errno;
         if (n <= 0) return -1;
         bufferLen_ = static_cast<std::size_t>(n);
         bufferPos_ = 0;
@@ -111,13 +169,21 @@ int TextReader::get() {
 }
 
 bool writeTextFile(const std::string& name, const std::vector<std::uint8_t>& data) {
-    const std::string path = targetPath(name);
-    if (!mayReplace(path)) return false;
+    const std::string path = fileToReplace(name);
+    if (path.empty()) return false;
+    struct stat old;
+    const bool replacing = ::stat(path.c_str(), &old) == 0;
+    if (!replacing && errno != ENOENT) return false;
+    if (!mayReplace(path, replacing ? &old : nullptr)) return false;
 
-    const std::string temporary = path + ".new" + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    // The temporary file starts out readable by the user alone and takes the
+    // old file's mode before any data goes in, so the new contents are never
+    // open to more users than the old ones were.
+    std::string temporary;
+    const int fd = createTemporary(path, replacing ? 0600 : 0666, temporary);
     if (fd < 0) return false;
-    const bool written = writeAll(fd, toDosText(data)) && ::fsync(fd) == 0;
+    const bool written = (!replacing || keepOwnershipAndMode(fd, old)) && writeAll(fd, toDosText(data)) &&
+                         ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());

@@ -26,21 +26,29 @@ public:
     TextReader& operator=(const TextReader&) = delete;
 
     // Opens a regular or character-device file for reading; returns null when
-    // it is missing, unreadable, or a directory.
+    // it is missing or unreadable, or anything else: a directory, a FIFO, a
+    // socket. Opening never blocks.
     static std::unique_ptr<TextReader> open(const std::string& name,
                                             LoneCarriageReturn lone = LoneCarriageReturn::Drop);
 
     // The next data byte (0 to 255), or -1 at the end of the data: the end of
-    // the file, a byte 26, or a read error.
+    // the file, a byte 26, or a read error (failed() tells them apart).
     int get();
 
+    // Whether the data ended at a read error rather than at the file's end.
+    bool failed() const { return readError_ != 0; }
+    // The read error in one line that names the file; empty unless failed().
+    std::string failure() const;
+
 private:
-    explicit TextReader(int fd, LoneCarriageReturn lone);
+    TextReader(int fd, std::string name, LoneCarriageReturn lone);
     int rawByte();
 
     int fd_;
+    std::string name_;
     LoneCarriageReturn lone_;
     bool ended_ = false;
+    int readError_ = 0;  // errno of the read that failed
     int pushedBack_ = -1;
     std::vector<unsigned char> buffer_;
     std::size_t bufferPos_ = 0;
@@ -50,8 +58,12 @@ private:
 // Writes the data bytes as a DOS text file (10 stored as 13 10, nothing else
 // changed). The new contents go to a temporary file beside the old one, which
 // is then renamed over it, so a save cut short leaves the old file whole.
-// The file gets mode 0666 less the umask. Returns false when nothing could be
-// written; the old file is then unchanged.
+// A new file gets mode 0666 less the umask; a replaced one keeps its mode and,
+// where the user may give it them, its owner and group. A symbolic link is
+// followed only when every link on the way belongs to the user running the
+// program, and so does the file it leads to if there is one; otherwise
+// nothing is written. Returns false when nothing could be written; the old
+// file is then unchanged.
 bool writeTextFile(const std::string& name, const std::vector<std::uint8_t>& data);
 
 }  // namespace dos

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -77,11 +82,94 @@ TEST_F(TextFileTest, ReadsWithDosTextRules) {
     }
 }
 
-TEST_F(TextFileTest, OpenRefusesMissingFilesAndDirectories) {
-    EXPECT_EQ(dos::TextReader::open(path("missing")), nullptr);
-    fs::create_directory(path("QUOREL.TXT"));
-    EXPECT_EQ(dos::TextReader::open(path("QUOREL.TXT")), nullptr);
-    EXPECT_NE(dos::TextReader::open("/dev/zero"), nullptr) << "a character device can be read";
+struct OpenCase {
+    const char* name;
+    // Makes the file at the path; a descriptor it keeps open, or -1.
+    int (*make)(const std::string& path);
+    bool opens;
+};
+
+int makeNothing(const std::string&) { return -1; }
+
+int makeFile(const std::string& path) {
+    std::ofstream(path) << "a book\n";
+    return -1;
+}
+
+int makeDirectory(const std::string& path) {
+    fs::create_directory(path);
+    return -1;
+}
+
+int makeFifo(const std::string& path) {
+    ::mkfifo(path.c_str(), 0600);
+    return -1;
+}
+
+// A FIFO whose writer never writes: a blocking open or read would wait forever.
+int makeFifoWithWriter(const std::string& path) {
+    ::mkfifo(path.c_str(), 0600);
+    return ::open(path.c_str(), O_RDWR | O_NONBLOCK);
+}
+
+int makeSocket(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    ::listen(fd, 1);
+    return fd;
+}
+
+int makeLinkTo(const char* target, const std::string& path) {
+    fs::create_symlink(target, path);
+    return -1;
+}
+
+const OpenCase openCases[] = {
+    {"missing", makeNothing, false},
+    {"regular file", makeFile, true},
+    {"directory", makeDirectory, false},
+    {"fifo without a writer", makeFifo, false},
+    {"fifo whose writer never writes", makeFifoWithWriter, false},
+    {"socket", makeSocket, false},
+    {"character device dev zero", [](const std::string& p) { return makeLinkTo("/dev/zero", p); }, true},
+    {"character device dev null", [](const std::string& p) { return makeLinkTo("/dev/null", p); }, true},
+};
+
+TEST_F(TextFileTest, OpensOnlyRegularFilesAndCharacterDevices) {
+    for (const OpenCase& c : openCases) {
+        const std::string name = path(c.name);
+        const int kept = c.make(name);
+        const auto reader = dos::TextReader::open(name);
+        EXPECT_EQ(reader != nullptr, c.opens) << c.name;
+        if (reader) {
+            EXPECT_FALSE(reader->failed()) << c.name;
+        }
+        if (kept >= 0) ::close(kept);
+    }
+}
+
+TEST_F(TextFileTest, ReadErrorEndsTheDataAsAFailure) {
+    // Reading this process's memory at address 0 fails with EIO: a regular
+    // file by fstat that cannot be read.
+    auto unreadable = dos::TextReader::open("/proc/self/mem");
+    ASSERT_NE(unreadable, nullptr);
+    EXPECT_EQ(unreadable->get(), -1);
+    EXPECT_TRUE(unreadable->failed());
+    EXPECT_EQ(unreadable->failure(), "Cannot read /proc/self/mem: Input/output error");
+    EXPECT_EQ(unreadable->get(), -1) << "the end stays the end";
+    EXPECT_TRUE(unreadable->failed());
+
+    for (const char* stored : {"", "data", "end\x1a" "mark"}) {
+        put("f", stored);
+        auto whole = dos::TextReader::open(path("f"));
+        while (whole->get() >= 0) {
+        }
+        EXPECT_FALSE(whole->failed()) << "the end of " << stored;
+        EXPECT_EQ(whole->failure(), "");
+    }
 }
 
 TEST_F(TextFileTest, WritesLineFeedsAsCrLfAndNothingElseChanged) {
@@ -129,6 +217,172 @@ TEST_F(TextFileTest, SaveInAReadOnlyDirectoryChangesNothing) {
     EXPECT_FALSE(dos::writeTextFile(path("old"), Bytes{1}));
     fs::permissions(dir_, fs::perms::owner_all);
     EXPECT_EQ(contents("old"), (Bytes{'k', 'e', 'e', 'p'}));
+}
+
+// --- saves over links, and what a replaced file keeps ---------------------
+
+constexpr uid_t OTHER_USER = 65534;  // nobody
+constexpr gid_t OTHER_GROUP = 65534;
+
+const Bytes SAVED{3};
+const std::string OLD_CONTENTS = "eighteen bytes old";
+
+struct Link {
+    std::string name;
+    std::string target;  // "<dir>/" stands for the case's directory
+};
+
+struct OwnLinkCase {
+    const char* name;
+    std::vector<Link> links;  // the first is the saved name
+    std::string file;         // where the save lands
+    bool fileExists;
+};
+
+const OwnLinkCase ownLinkCases[] = {
+    {"relative link", {{"BOOKMARK", "saved"}}, "saved", true},
+    {"link into a subdirectory", {{"BOOKMARK", "sub/saved"}}, "sub/saved", true},
+    {"absolute link", {{"BOOKMARK", "<dir>/saved"}}, "saved", true},
+    {"link to a link", {{"BOOKMARK", "middle"}, {"middle", "saved"}}, "saved", true},
+    {"link to a file not made yet", {{"BOOKMARK", "saved"}}, "saved", false},
+};
+
+std::string expandDir(const std::string& target, const fs::path& dir) {
+    const std::string marker = "<dir>/";
+    return target.rfind(marker, 0) == 0 ? (dir / target.substr(marker.size())).string() : target;
+}
+
+mode_t modeOf(const fs::path& p) {
+    struct stat info;
+    EXPECT_EQ(::lstat(p.c_str(), &info), 0) << p;
+    return info.st_mode & 07777;
+}
+
+TEST_F(TextFileTest, SaveGoesThroughTheUsersOwnLinks) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    for (std::size_t i = 0; i < std::size(ownLinkCases); ++i) {
+        const OwnLinkCase& c = ownLinkCases[i];
+        const fs::path dir = dir_ / std::to_string(i);
+        fs::create_directories(dir / "sub");
+        if (c.fileExists) {
+            std::ofstream(dir / c.file) << OLD_CONTENTS;
+            fs::permissions(dir / c.file, fs::perms::owner_read | fs::perms::owner_write);
+        }
+        for (const Link& link : c.links) fs::create_symlink(expandDir(link.target, dir), dir / link.name);
+
+        ASSERT_TRUE(dos::writeTextFile((dir / c.links[0].name).string(), SAVED)) << c.name;
+        std::ifstream in(dir / c.file, std::ios::binary);
+        EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), SAVED) << c.name;
+        EXPECT_EQ(modeOf(dir / c.file), c.fileExists ? 0600 : 0666 & ~mask) << c.name;
+        for (const Link& link : c.links) {
+            EXPECT_TRUE(fs::is_symlink(dir / link.name)) << c.name << ": " << link.name;
+            EXPECT_EQ(fs::read_symlink(dir / link.name), expandDir(link.target, dir)) << c.name;
+        }
+    }
+}
+
+// BOOKMARK -> [middle ->] victim, each ours or another user's.
+struct ForeignLinkCase {
+    const char* name;
+    bool linkOurs;
+    bool withMiddle, middleOurs;
+    bool fileOurs;
+};
+
+const ForeignLinkCase foreignLinkCases[] = {
+    {"link planted by another user", false, false, false, true},
+    {"own link to another user's file", true, false, false, false},
+    {"own link through a planted link", true, true, false, true},
+};
+
+// What the directory holds: each name with its kind, mode, owner, contents
+// or link target.
+std::vector<std::string> listing(const fs::path& dir) {
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        struct stat info;
+        ::lstat(entry.path().c_str(), &info);
+        std::string line = entry.path().filename().string() + " " + std::to_string(info.st_mode) + " " +
+                           std::to_string(info.st_uid) + ":" + std::to_string(info.st_gid) + " ";
+        if (S_ISLNK(info.st_mode)) {
+            line += "-> " + fs::read_symlink(entry.path()).string();
+        } else {
+            std::ifstream in(entry.path(), std::ios::binary);
+            line += std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        entries.push_back(line);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+TEST_F(TextFileTest, SaveLeavesLinksOfOtherUsersAlone) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a link and a file to another user (uid 65534)";
+    for (std::size_t i = 0; i < std::size(foreignLinkCases); ++i) {
+        const ForeignLinkCase& c = foreignLinkCases[i];
+        const fs::path dir = dir_ / std::to_string(i);
+        fs::create_directory(dir);
+        const fs::path file = dir / "victim", middle = dir / "middle", link = dir / "BOOKMARK";
+        std::ofstream(file) << OLD_CONTENTS;
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        if (c.withMiddle) {
+            fs::create_symlink(file, middle);
+            if (!c.middleOurs) {
+                ASSERT_EQ(::lchown(middle.c_str(), OTHER_USER, OTHER_GROUP), 0);
+            }
+        }
+        fs::create_symlink(c.withMiddle ? middle : file, link);
+        if (!c.linkOurs) {
+            ASSERT_EQ(::lchown(link.c_str(), OTHER_USER, OTHER_GROUP), 0);
+        }
+        if (!c.fileOurs) {
+            ASSERT_EQ(::chown(file.c_str(), OTHER_USER, OTHER_GROUP), 0);
+        }
+        const auto before = listing(dir);
+
+        EXPECT_FALSE(dos::writeTextFile(link.string(), SAVED)) << c.name;
+        EXPECT_EQ(listing(dir), before) << c.name << ": nothing changed";
+    }
+}
+
+TEST_F(TextFileTest, SaveKeepsTheModeOfTheFileItReplaces) {
+    for (const mode_t mode : {0600, 0640, 0664, 0700, 0200, 0666}) {
+        put("COLOR.SET", "old");
+        ::chmod(path("COLOR.SET").c_str(), mode);
+        ASSERT_TRUE(dos::writeTextFile(path("COLOR.SET"), SAVED)) << std::oct << mode;
+        EXPECT_EQ(modeOf(path("COLOR.SET")), mode) << std::oct << mode;
+        fs::remove(path("COLOR.SET"));
+    }
+}
+
+// A group of the user's other than the one new files get; 0 when none.
+gid_t otherGroupOfTheUser() {
+    if (::geteuid() == 0) return OTHER_GROUP;
+    std::vector<gid_t> groups(static_cast<std::size_t>(::getgroups(0, nullptr)));
+    groups.resize(static_cast<std::size_t>(::getgroups(static_cast<int>(groups.size()), groups.data())));
+    for (const gid_t g : groups) {
+        if (g != ::getegid()) return g;
+    }
+    return 0;
+}
+
+TEST_F(TextFileTest, SaveKeepsTheOwnerAndGroupWhereAllowed) {
+    const gid_t group = otherGroupOfTheUser();
+    if (group == 0) GTEST_SKIP() << "the user belongs to no second group to give the file";
+    // Root may keep another user's file theirs; others keep their own.
+    const uid_t owner = ::geteuid() == 0 ? OTHER_USER : ::geteuid();
+    put("BOOKMARK", "old");
+    ::chmod(path("BOOKMARK").c_str(), 0664);
+    ASSERT_EQ(::chown(path("BOOKMARK").c_str(), owner, group), 0);
+
+    ASSERT_TRUE(dos::writeTextFile(path("BOOKMARK"), SAVED));
+    struct stat info;
+    ASSERT_EQ(::stat(path("BOOKMARK").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, owner);
+    EXPECT_EQ(info.st_gid, group);
+    EXPECT_EQ(info.st_mode & 07777, 0664u);
+    EXPECT_EQ(contents("BOOKMARK"), SAVED);
 }
 
 }  // namespace

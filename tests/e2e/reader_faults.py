@@ -3,8 +3,10 @@
 terminal (tmux): a book full of terminal control sequences, signals while a
 page rolls and while a prompt waits, a terminal resized under it or too small
 from the start, standard input closed, redirected or missing a terminal
-altogether, keys piped in, preference files that cannot be written, and
-books that never end (a 1 GB sparse file, /dev/zero).
+altogether, keys piped in, preference files that cannot be written, books
+that never end (a 1 GB sparse file, /dev/zero), read errors injected with
+strace, FIFOs whose writer never writes, and preference files that another
+user replaced with links in a shared directory.
 
 Keys reach the reader only from its terminal (/dev/tty), by design: here
 they are typed with tmux send-keys, and bytes piped into its standard input
@@ -12,7 +14,8 @@ are never taken for keys.
 
 Usage: reader_faults.py <reader binary> <book file> <scenario>
 Exit status 0 on success, 1 on failure, 77 when tmux is missing or the
-scenario cannot run here (a read-only directory does not bind root).
+scenario cannot run here (a read-only directory does not bind root, links
+of another user need root, read errors need strace).
 """
 import os
 import re
@@ -46,9 +49,9 @@ class Run:
     def __init__(self, reader, workdir, tmux):
         self.reader, self.workdir, self.tmux = reader, workdir, tmux
 
-    def start(self, redirect="", width=80, height=25, pipe_from=""):
+    def start(self, redirect="", width=80, height=25, pipe_from="", wrapper=""):
         self.open_shell(width, height)
-        self.launch(redirect, pipe_from)
+        self.launch(redirect, pipe_from, wrapper)
 
     def open_shell(self, width=80, height=25):
         self.tmux.run("kill-server", check=False)
@@ -58,8 +61,8 @@ class Run:
         self.tmux.run("resize-window", "-x", str(width), "-y", str(height), check=False)
         self.tmux.wait_for("the shell prompt", lambda rows: rows[0].startswith("$"))
 
-    def launch(self, redirect="", pipe_from=""):
-        command = "%s %s" % (shlex.quote(self.reader), redirect)
+    def launch(self, redirect="", pipe_from="", wrapper=""):
+        command = "%s%s %s" % (wrapper, shlex.quote(self.reader), redirect)
         if pipe_from:
             command = "%s | %s" % (pipe_from, command)
         self.tmux.send("clear; %s; echo \"reader ended: $?\"" % command, "Enter")
@@ -328,15 +331,17 @@ def unwritable_preferences(kind):
 
 
 def snapshot(directory):
-    """Names, kinds, modes and contents of the reader's files."""
+    """Names, kinds, modes, owners, link targets and contents of the
+    reader's files."""
     state = {}
     for name in sorted(os.listdir(directory)):
         if name in ("tmux.sock", "QUOREL.TXT"):
             continue
         path = os.path.join(directory, name)
         st = os.lstat(path)
+        target = os.readlink(path) if os.path.islink(path) else None
         content = open(path, "rb").read() if os.path.isfile(path) else None
-        state[name] = (st.st_mode, content)
+        state[name] = (st.st_mode, st.st_uid, st.st_gid, target, content)
     return state
 
 
@@ -364,6 +369,107 @@ def endless_book(kind):
     return scenario
 
 
+def read_error_injected(path, nth):
+    """A shell prefix that runs the reader under strace, which makes its
+    nth read of `path` (absolute, so strace has nothing to say about it)
+    fail with EIO and traces nothing else. A sanitizer build's leak check
+    cannot run under ptrace: it is left out for this run."""
+    if shutil.which("strace") is None:
+        raise Skipped("strace is not installed")
+    if subprocess.run(["strace", "-o", "/dev/null", "true"], capture_output=True).returncode != 0:
+        raise Skipped("strace cannot trace here (no ptrace)")
+    return ("ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" "
+            "strace -f -o /dev/null -P '%s' -e trace=read -e inject=read:error=EIO:when=%d " % (path, nth))
+
+
+def book_read_error(run):
+    """EIO on the book's third read (its third 4 KB): the reader ends as
+    without a book, and says why on standard error once, below its message
+    on the restored screen."""
+    run.start(wrapper=read_error_injected(os.path.join(run.workdir, "QUOREL.TXT"), 3))
+    status, rows = run.ended()
+    check(status == 0, "status 0 as without a book", rows)
+    message = [i for i, r in enumerate(rows) if r.startswith("Unable to find file QUOREL.TXT")]
+    terminated = [i for i, r in enumerate(rows) if r.startswith("Program terminated...")]
+    error = [i for i, r in enumerate(rows) if r.rstrip() == "Cannot read QUOREL.TXT: Input/output error"]
+    ended = [i for i, r in enumerate(rows) if ENDED.match(r)]
+    check(len(message) == 1 and len(terminated) == 1, "the missing-book message", rows)
+    check(len(error) == 1, "the read error on standard error, once", rows)
+    check(terminated[0] < error[0] < ended[0], "the error line after the restored screen", rows)
+    run.check_terminal_restored()
+
+
+def bookmark_read_error(run):
+    """EIO on reading BOOKMARK, which holds page 3: no bookmark, page 1."""
+    write(os.path.join(run.workdir, "BOOKMARK"), b"\x03")
+    run.start(wrapper=read_error_injected(os.path.join(run.workdir, "BOOKMARK"), 1))
+    rows = run.wait_for_page(1)
+    check(rows[24].rstrip().endswith("Bookmarker=Pg"), "no bookmark", rows)
+    run.page_on_and_leave()
+
+
+def silent_fifos(label, names):
+    """Files that are FIFOs whose writer never writes: a blocking open or
+    read would hang start-up with a blank screen. They count as missing."""
+    def scenario(run):
+        writers = []
+        for name in names:
+            path = os.path.join(run.workdir, name)
+            if name == "QUOREL.TXT":
+                os.remove(path)
+            os.mkfifo(path)
+            writers.append(os.open(path, os.O_RDWR | os.O_NONBLOCK))
+        try:
+            run.start()
+            if "QUOREL.TXT" in names:
+                status, rows = run.ended()
+                check(status == 0, "status 0 as without a book", rows)
+                check(any(r.startswith("Unable to find file QUOREL.TXT") for r in rows), "missing-book message", rows)
+                run.check_terminal_restored()
+            else:
+                rows = run.wait_for_page(1)
+                check(rows[24].rstrip().endswith("Bookmarker=Pg"), "no bookmark", rows)
+                run.page_on_and_leave()
+        finally:
+            for fd in writers:
+                os.close(fd)
+    scenario.__name__ = label + "_silent_fifo"
+    return scenario
+
+
+OTHER_USER = 65534  # nobody
+
+
+def planted_links(run):
+    """A shared sticky directory where another user planted BOOKMARK and
+    COLOR.SET as links to a file of ours (as on a machine with
+    fs.protected_symlinks=0): F9, F11 and F10 change neither the file nor
+    the links, and leave nothing behind."""
+    if os.geteuid() != 0:
+        raise Skipped("needs root to plant links as another user (uid %d)" % OTHER_USER)
+    victim = os.path.join(os.path.dirname(run.workdir), "profile")
+    write(victim, b"\x02 of my own notes.")  # 18 bytes; its first byte reads as page 2
+    os.chmod(victim, 0o600)
+    for name in ("BOOKMARK", "COLOR.SET"):
+        link = os.path.join(run.workdir, name)
+        os.symlink(victim, link)
+        os.lchown(link, OTHER_USER, OTHER_USER)
+    os.chmod(run.workdir, 0o1777)
+    before, victim_before = snapshot(run.workdir), (os.stat(victim).st_mode, open(victim, "rb").read())
+    run.start()
+    run.wait_for_page(2)
+    run.tmux.send("F9")
+    run.tmux.wait_for("the save text", lambda rows: rows[24].startswith(" Color settings saved..."))
+    run.tmux.wait_for("the bar again", lambda rows: rows[24].startswith(" Page   2"))
+    run.tmux.send("F11")
+    run.tmux.wait_for("no bookmark", lambda rows: rows[24].rstrip().endswith("Bookmarker=Pg"))
+    run.tmux.send("F10")
+    run.tmux.wait_for("the bookmark again", lambda rows: rows[24].rstrip().endswith("Bookmarker=Pg 2"))
+    rows = run.leave()
+    check((os.stat(victim).st_mode, open(victim, "rb").read()) == victim_before, "the linked file unchanged", rows)
+    check(snapshot(run.workdir) == before, "links unchanged, nothing left behind", rows)
+
+
 SCENARIOS = {s.__name__: s for s in [
     control_sequences,
     signal_scenario(signal.SIGTERM, "roll"), signal_scenario(signal.SIGINT, "roll"),
@@ -374,6 +480,9 @@ SCENARIOS = {s.__name__: s for s in [
     unwritable_preferences("files_read_only"), unwritable_preferences("directories"),
     unwritable_preferences("directory_read_only"),
     endless_book("sparse_1GB"), endless_book("dev_zero"),
+    book_read_error, bookmark_read_error, silent_fifos("book", ["QUOREL.TXT"]),
+    silent_fifos("preferences", ["COLOR.SET", "BOOKMARK"]),
+    planted_links,
 ]}
 SCENARIOS["stdin_closed"] = keys_from_terminal_only("<&-")
 SCENARIOS["stdin_empty"] = keys_from_terminal_only("</dev/null")

@@ -1,0 +1,81 @@
+#include "platform/runtime/diagnostics.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+#include "platform/runtime/runtime.h"
+#include "platform/runtime/test_session.h"
+
+namespace {
+
+namespace rt = dos::runtime;
+
+// Standard error into a pipe for the test's length, read without waiting.
+class StandardErrorPipe {
+public:
+    StandardErrorPipe() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        EXPECT_EQ(::pipe2(ends_, O_NONBLOCK), 0);
+        ::dup2(ends_[1], STDERR_FILENO);
+    }
+    ~StandardErrorPipe() {
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        ::close(ends_[0]);
+        ::close(ends_[1]);
+    }
+    // What has arrived since the last call.
+    std::string take() {
+        std::string text;
+        char chunk[256];
+        for (ssize_t n; (n = ::read(ends_[0], chunk, sizeof chunk)) > 0;) {
+            text.append(chunk, static_cast<std::size_t>(n));
+        }
+        return text;
+    }
+
+private:
+    int saved_;
+    int ends_[2];
+};
+
+std::string seenByExitHook;
+StandardErrorPipe* pipeInUse;
+
+TEST(Diagnostics, LinesReachStandardErrorOnceAfterTheExitHooks) {
+    rt::startTestSession();
+    StandardErrorPipe pipe;
+    pipeInUse = &pipe;
+    seenByExitHook = "unset";
+    // The hook stands for the console giving the terminal back.
+    rt::addExitHook([] { seenByExitHook = pipeInUse->take(); });
+    const int status = rt::runProgram([] {
+        rt::reportAtExit("Cannot read QUOREL.TXT: Input/output error");
+        rt::reportAtExit("second line");
+        dos::exit(3);
+    });
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(seenByExitHook, "") << "nothing before the terminal is back";
+    EXPECT_EQ(pipe.take(), "Cannot read QUOREL.TXT: Input/output error\nsecond line\n");
+
+    EXPECT_EQ(rt::runProgram([] {}), 0);
+    EXPECT_EQ(pipe.take(), "") << "each line once";
+}
+
+TEST(DiagnosticsDeathTest, LinesReachStandardErrorWhenTheProgramExits) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            rt::startTestSession();
+            rt::reportAtExit("one line");
+            dos::exit(4);
+        },
+        ::testing::ExitedWithCode(4), "^one line\n$");
+}
+
+}  // namespace
