@@ -55,6 +55,13 @@ class XClientMessageEvent(ctypes.Structure):
                 ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
 
 
+# Windows come and go under the test (SDL makes and drops helper windows as
+# it starts): a request about one that has just gone is no failure of the
+# program, and Xlib's default handler would end this process for it.
+ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+ignore_errors = ERROR_HANDLER(lambda display, event: 0)
+
+
 def load_libraries():
     """libX11 and libXtst, or (None, None) where they are missing."""
     names = [ctypes.util.find_library("X11"), ctypes.util.find_library("Xtst")]
@@ -89,6 +96,9 @@ def load_libraries():
     x11.XKeycodeToKeysym.argtypes = [v, ctypes.c_ubyte, i]
     x11.XChangeKeyboardMapping.argtypes = [v, i, i, ctypes.POINTER(ul), i]
     xtst.XTestFakeKeyEvent.argtypes = [v, ctypes.c_uint, i, ul]
+    x11.XSetErrorHandler.argtypes = [ERROR_HANDLER]
+    x11.XSetErrorHandler.restype = ctypes.c_void_p
+    x11.XSetErrorHandler(ignore_errors)
     return x11, xtst
 
 
