@@ -15,12 +15,11 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from reader_faults import HANG_TIMEOUT_S, SKIP, Run, Skipped, process_ended  # noqa: E402
-from reader_tmux import Tmux, check  # noqa: E402
+from reader_faults import HANG_TIMEOUT_S, Skipped, process_ended, run_from_command_line  # noqa: E402
+from reader_tmux import check  # noqa: E402
 
 PANEL_TITLE = "O P T I O N S"
 BANNER = "B   O   O   K   M   A   R   K   E   R"
@@ -225,31 +224,7 @@ SCENARIOS["utf8_locale_latin1_byte"] = unreadable_bytes("env LANG=C.UTF-8 LC_ALL
 
 
 def main():
-    if len(sys.argv) != 4 or sys.argv[3] not in SCENARIOS:
-        print(__doc__, "Scenarios:", " ".join(SCENARIOS), file=sys.stderr)
-        return 2
-    if shutil.which("tmux") is None:
-        print("tmux is not installed: skipped")
-        return SKIP
-    reader, book, name = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    with tempfile.TemporaryDirectory(prefix="reader_input.") as scratch:
-        workdir = os.path.join(scratch, "book")
-        os.mkdir(workdir)
-        shutil.copy(book, os.path.join(workdir, "QUOREL.TXT"))
-        tmux = Tmux(scratch)
-        run = Run(reader, workdir, tmux)
-        try:
-            SCENARIOS[name](run)
-        except Skipped as reason:
-            print("skipped:", reason)
-            return SKIP
-        except (AssertionError, subprocess.TimeoutExpired) as failure:
-            print("FAIL: %s: %s" % (name, failure))
-            return 1
-        finally:
-            tmux.kill()
-    print("reader input:", name, "passed")
-    return 0
+    return run_from_command_line(SCENARIOS, __doc__, "reader input:")
 
 
 if __name__ == "__main__":
