@@ -215,13 +215,19 @@ def resize(run):
     run.page_on_and_leave()
 
 
+# PgDn presses in the resize storm: with the prompt's three keys fewer than
+# the type-ahead's 15, so that none is dropped however slowly the reader runs.
+STORM_PAGE_KEYS = 10
+
+
 def resize_storm(run):
     """Sizes changing while pages roll and while the page prompt takes its
     digits: the reader keeps its keys and state and ends normally."""
     run.start()
     run.wait_for_page()
     for i in range(30):
-        run.tmux.send("NPage")
+        if i % (30 // STORM_PAGE_KEYS) == 0:
+            run.tmux.send("NPage")
         run.tmux.run("resize-window", "-x", str(60 + i % 30), "-y", str(10 + i % 20))
     run.tmux.send("F2")
     run.tmux.run("resize-window", "-x", "50", "-y", "10")

@@ -132,7 +132,10 @@ def interrupted_reads(run):
     probe = subprocess.run(["strace", "-o", "/dev/null", "true"], capture_output=True)
     if probe.returncode != 0:
         raise Skipped("strace cannot trace here: " + probe.stderr.decode(errors="replace").strip())
-    start(run, "strace -o /dev/null -P /dev/tty -e trace=read -e inject=read:error=EINTR:when=2+2")
+    # A sanitizer build's leak check stops the program with ptrace at its
+    # end, which it cannot do under strace: it is left out here.
+    start(run, 'ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" '
+               "strace -o /dev/null -P /dev/tty -e trace=read -e inject=read:error=EINTR:when=2+2")
     for page in (2, 3, 4):
         run.tmux.send("NPage")
         run.wait_for_page(page)
