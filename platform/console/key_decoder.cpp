@@ -1,13 +1,20 @@
 #include "platform/console/key_decoder.h"
 
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace dos::console {
 namespace {
 
 using enum NamedKey;
 
-constexpr EscapeSequence kSequences[] = {
+// The keys' forms without modifiers.
+struct PlainSequence {
+    std::string_view bytes;
+    NamedKey key;
+};
+constexpr PlainSequence kPlainSequences[] = {
     {"\x1b[A", Up}, {"\x1bOA", Up}, {"\x1b[B", Down}, {"\x1bOB", Down},
     {"\x1b[C", Right}, {"\x1bOC", Right}, {"\x1b[D", Left}, {"\x1bOD", Left},
     {"\x1b[1~", Home}, {"\x1b[H", Home}, {"\x1bOH", Home}, {"\x1b[7~", Home},
@@ -23,13 +30,76 @@ constexpr EscapeSequence kSequences[] = {
     {"\x1b[Z", BackTab}, {"\x1bOM", Enter},
 };
 
+constexpr Modifiers kShift{.shift = true};
+constexpr Modifiers kCtrl{.ctrl = true};
+
+// rxvt's modified arrows: Esc O and a small letter with Ctrl, Esc [ and one
+// with Shift.
+const EscapeSequence kRxvtArrows[] = {
+    {"\x1bOa", Up, kCtrl}, {"\x1bOb", Down, kCtrl}, {"\x1bOc", Right, kCtrl}, {"\x1bOd", Left, kCtrl},
+    {"\x1b[a", Up, kShift}, {"\x1b[b", Down, kShift}, {"\x1b[c", Right, kShift}, {"\x1b[d", Left, kShift},
+};
+
+// xterm's modifier parameter: 1, plus 1 for Shift, 2 for Alt and 4 for Ctrl.
+constexpr int kFirstModifierParameter = 2;
+constexpr int kLastModifierParameter = 8;
+
+Modifiers modifiersOf(int parameter) {
+    const int bits = parameter - 1;
+    return {.shift = (bits & 1) != 0, .ctrl = (bits & 4) != 0, .alt = (bits & 2) != 0};
+}
+
+void addSequence(std::vector<EscapeSequence>& all, std::string bytes, NamedKey key, Modifiers held) {
+    for (const EscapeSequence& known : all)
+        if (known.bytes == bytes) return;
+    all.push_back({std::move(bytes), key, held});
+}
+
+// The forms a terminal gives a key with modifiers: xterm puts the modifier
+// parameter into the sequence (Esc [ 2 1 ; 5 ~, Esc [ 1 ; 5 P, and the older
+// Esc O 5 P), rxvt ends it in ^ for Ctrl, $ for Shift and @ for both.
+void addModifiedForms(std::vector<EscapeSequence>& all, const PlainSequence& plain) {
+    const std::string_view bytes = plain.bytes;
+    const char final = bytes.back();
+    if (plain.key == BackTab || plain.key == Enter) return;
+    if (bytes.starts_with("\x1b[") && final == '~') {
+        const std::string number(bytes.substr(2, bytes.size() - 3));
+        for (int parameter = kFirstModifierParameter; parameter <= kLastModifierParameter; ++parameter)
+            addSequence(all, "\x1b[" + number + ";" + std::to_string(parameter) + "~", plain.key,
+                        modifiersOf(parameter));
+        addSequence(all, "\x1b[" + number + "^", plain.key, kCtrl);
+        addSequence(all, "\x1b[" + number + "$", plain.key, kShift);
+        addSequence(all, "\x1b[" + number + "@", plain.key, {.shift = true, .ctrl = true});
+    } else if (bytes.size() == 3) {
+        for (int parameter = kFirstModifierParameter; parameter <= kLastModifierParameter; ++parameter) {
+            const std::string digit = std::to_string(parameter);
+            addSequence(all, "\x1b[1;" + digit + final, plain.key, modifiersOf(parameter));
+            addSequence(all, "\x1bO" + digit + final, plain.key, modifiersOf(parameter));
+        }
+    }
+}
+
+std::vector<EscapeSequence> allSequences() {
+    std::vector<EscapeSequence> all;
+    for (const PlainSequence& plain : kPlainSequences) addSequence(all, std::string(plain.bytes), plain.key, {});
+    for (const PlainSequence& plain : kPlainSequences) addModifiedForms(all, plain);
+    for (const EscapeSequence& arrow : kRxvtArrows) addSequence(all, arrow.bytes, arrow.key, arrow.held);
+    return all;
+}
+
+const std::vector<EscapeSequence>& sequenceTable() {
+    static const std::vector<EscapeSequence> table = allSequences();
+    return table;
+}
+
 constexpr char32_t kEsc = 0x1B;
 
-// The input as bytes, for the table of sequences; none when it is not ASCII.
-std::optional<std::string> asAscii(std::u32string_view input) {
+// The input's ASCII characters up to the first that is not, as bytes for the
+// table of sequences.
+std::string asciiFront(std::u32string_view input) {
     std::string bytes;
     for (const char32_t c : input) {
-        if (c >= 0x80) return std::nullopt;
+        if (c >= 0x80) break;
         bytes.push_back(static_cast<char>(c));
     }
     return bytes;
@@ -39,12 +109,31 @@ std::vector<int> altWith(char32_t character) {
     return pcCodes(character, Modifiers{.alt = true});
 }
 
+// Esc and a letter, - or = is the PC's Alt key. A digit is not: Esc, 5 and
+// Enter typed at once at the page prompt are Esc, 5 and Enter, as typed
+// slowly.
+bool isAltKey(char32_t character) {
+    const bool digit = character >= '0' && character <= '9';
+    return !digit && !altWith(character).empty();
+}
+
 EscapeDecoding incomplete() {
     return {};
 }
 
 EscapeDecoding decoded(std::size_t consumed, std::vector<int> codes = {}) {
     return {true, consumed, std::move(codes)};
+}
+
+// A known sequence at the front of the input, or that more input may still
+// make one; none when it is neither.
+std::optional<EscapeDecoding> knownSequence(std::u32string_view input, bool ended) {
+    const std::string front = asciiFront(input);
+    const EscapeMatch match = matchEscapeSequence(front);
+    if (match.kind == EscapeMatch::Kind::Match)
+        return decoded(match.length, terminalKeyCodes(match.key, match.held));
+    if (match.kind == EscapeMatch::Kind::Prefix && !ended && front.size() == input.size()) return incomplete();
+    return std::nullopt;
 }
 
 // Longer than any key's sequence: taken as garbage rather than waited on.
@@ -66,40 +155,47 @@ EscapeDecoding decodeCsi(std::u32string_view input, bool ended) {
     return ended || input.size() >= kLongestCsi ? decoded(input.size()) : incomplete();
 }
 
+// Esc behind Esc. Alt with a key, as rxvt sends it (Esc Esc [ A), is no PC
+// key and is dropped whole; otherwise the first Esc is the Esc key and the
+// second begins the next key.
+EscapeDecoding decodeEscBeforeEsc(std::u32string_view input, bool ended) {
+    if (const auto rest = knownSequence(input.substr(1), ended))
+        return rest->complete ? decoded(1 + rest->consumed) : *rest;
+    return decoded(1, {27});
+}
+
 }  // namespace
 
 EscapeDecoding decodeEscapeInput(std::u32string_view input, bool ended) {
     if (input.size() == 1) return ended ? decoded(1, {27}) : incomplete();
-    if (const auto bytes = asAscii(input)) {
-        const EscapeMatch match = matchEscapeSequence(*bytes);
-        if (match.kind == EscapeMatch::Kind::Match) return decoded(input.size(), pcCodes(match.key));
-        if (match.kind == EscapeMatch::Kind::Prefix && !ended) return incomplete();
-    }
+    if (const auto known = knownSequence(input, ended)) return *known;
     const char32_t second = input[1];
     if (second == '[' && input.size() > 2) return decodeCsi(input, ended);
     if (second == 'O' && input.size() > 2)
         return input[2] >= 0x20 && input[2] < 0x7F ? decoded(3) : decoded(2, altWith(U'O'));
-    if (second == kEsc) {
-        // Alt with Esc, or with a key's sequence as some terminals send it:
-        // no PC key, dropped.
-        const EscapeDecoding rest = decodeEscapeInput(input.substr(1), ended);
-        return rest.complete ? decoded(1 + rest.consumed) : rest;
-    }
-    return decoded(2, altWith(second));
+    if (second == kEsc) return decodeEscBeforeEsc(input, ended);
+    if (isAltKey(second)) return decoded(2, altWith(second));
+    return decoded(1, {27});
 }
 
 std::span<const EscapeSequence> escapeSequences() {
-    return kSequences;
+    return sequenceTable();
 }
 
 EscapeMatch matchEscapeSequence(std::string_view bytes) {
     EscapeMatch match;
-    for (const EscapeSequence& sequence : kSequences) {
-        if (sequence.bytes == bytes) return EscapeMatch{EscapeMatch::Kind::Match, sequence.key};
+    for (const EscapeSequence& sequence : sequenceTable()) {
+        if (bytes.starts_with(sequence.bytes))
+            return EscapeMatch{EscapeMatch::Kind::Match, sequence.key, sequence.held, sequence.bytes.size()};
         if (sequence.bytes.size() > bytes.size() && sequence.bytes.starts_with(bytes))
             match.kind = EscapeMatch::Kind::Prefix;
     }
     return match;
+}
+
+std::vector<int> terminalKeyCodes(NamedKey key, Modifiers held) {
+    if (key >= F1 && key <= F12) held.ctrl = false;
+    return pcCodes(key, held);
 }
 
 }  // namespace dos::console

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <clocale>
-#include <cwchar>
 #include <deque>
 #include <optional>
 #include <string>
@@ -22,10 +21,6 @@ namespace {
 
 // How long the rest of an escape sequence or a UTF-8 character may take.
 constexpr int kSequenceGapMs = 25;
-
-// A character that is not one (bytes that are not UTF-8, or that the
-// locale's character set lacks): a key the PC does not have.
-constexpr char32_t kNotACharacter = 0xFFFD;
 
 // Non-canonical input without echo while it lives; Ctrl-C and Ctrl-\ keep
 // their signals, which end the program only after the terminal is restored.
@@ -61,7 +56,8 @@ public:
           output_(output),
           inputIsTerminal_(isatty(inputFd) == 1),
           outputIsTerminal_(isatty(fileno(output)) == 1),
-          utf8_(runtime::localeIsUtf8()) {}
+          utf8_(runtime::localeIsUtf8()),
+          characters_([this](Read how) { return readTerminal(how); }) {}
 
     int textMode() override { return 3; }
     void present(const Screen&) override { std::fflush(output_); }
@@ -78,7 +74,7 @@ public:
 
 private:
     std::optional<unsigned char> readByte(int timeoutMs);
-    Delivery readCharacter(Read how);
+    TerminalRead readTerminal(Read how);
     void fetchKey();
     void readTerminalKey();
 
@@ -88,6 +84,7 @@ private:
     bool outputIsTerminal_;
     bool utf8_;
     bool ended_ = false;
+    TypedCharacters characters_;
     std::deque<int> pending_;
 };
 
@@ -137,34 +134,18 @@ std::optional<unsigned char> LineConsole::readByte(int timeoutMs) {
     }
 }
 
-// One character from the terminal: a UTF-8 sequence in a UTF-8 locale,
-// otherwise a byte of the locale's character set.
-Delivery LineConsole::readCharacter(Read how) {
+// One byte of the terminal, waiting as `how` says.
+TerminalRead LineConsole::readTerminal(Read how) {
     const int timeoutMs = how == Read::Blocking ? -1 : how == Read::Waiting ? 0 : kSequenceGapMs;
-    const auto first = readByte(timeoutMs);
-    if (!first) return Delivery::only(ended_ ? Delivery::Kind::Ended : Delivery::Kind::Nothing);
-    char32_t character = *first;
-    if (*first >= 0x80 && utf8_) {
-        std::string bytes(1, static_cast<char>(*first));
-        const std::size_t length = utf8SequenceLength(*first);
-        while (bytes.size() < length) {
-            const auto next = readByte(kSequenceGapMs);
-            if (!next) break;
-            bytes.push_back(static_cast<char>(*next));
-        }
-        character = decodeUtf8(bytes).value_or(kNotACharacter);
-    } else if (*first >= 0x80) {
-        const wint_t wide = btowc(*first);
-        character = wide == WEOF ? kNotACharacter : static_cast<char32_t>(wide);
-    }
-    return Delivery::typed(character);
+    if (const auto byte = readByte(timeoutMs)) return {byte, {}};
+    return {std::nullopt, Delivery::only(ended_ ? Delivery::Kind::Ended : Delivery::Kind::Nothing)};
 }
 
 void LineConsole::readTerminalKey() {
     {
         RawTerminal raw(input_);
         const KeyRead key =
-            readWholeKey(readCharacter(Read::Blocking), [this](Read how) { return readCharacter(how); });
+            readWholeKey(characters_.read(Read::Blocking), [this](Read how) { return characters_.read(how); });
         pending_.insert(pending_.end(), key.codes.begin(), key.codes.end());
     }
     // A signal that came after the read, while the modes went back, ends the

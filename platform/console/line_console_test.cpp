@@ -152,8 +152,9 @@ protected:
     std::FILE* output_ = nullptr;
 };
 
-// The same decoding as the terminal console: Esc and a character is Alt
-// with it, unknown sequences are dropped whole, characters are code page 437
+// The same decoding as the terminal console: Esc and a letter is Alt with
+// it, Esc and a digit or another Esc is Esc, unknown sequences are dropped
+// whole, Ctrl with a function key is that key, characters are code page 437
 // bytes. Each case ends with a plain key, which shows that nothing of the
 // sequence was left over.
 TEST_F(LineConsoleOnATerminalTest, KeysAreDecodedAsOnTheTerminalConsole) {
@@ -173,13 +174,33 @@ TEST_F(LineConsoleOnATerminalTest, KeysAreDecodedAsOnTheTerminalConsole) {
         {"\x1b[Ak", {0, 72, 'k'}},
         {"\x1bOPk", {0, 59, 'k'}},
         {"\x1b[24~k", {0, 134, 'k'}},
-        {"\x1b[1;5Ak", {'k'}},
+        {"\x1b[1;5Ak", {0, 72, 'k'}},
+        {"\x1b[1;5Pk", {0, 59, 'k'}},
+        {"\x1b[1;9Ak", {'k'}},
         {"\x1b\x1b[Ak", {'k'}},
+        {"\x1b" "5k", {27, '5', 'k'}},
+        {"\x1b\x1b" "5", {27, 27, '5'}},
         {"\xC3\xA9k", {0x82, 'k'}},
         {"\xE2\x82\xACk", {'k'}},  // the euro sign: no byte in code page 437
         {"\x7fk", {8, 'k'}},
+        // A Latin-1 byte is no UTF-8: dropped, and the key behind it comes.
+        {"\xE9k", {'k'}},
+        {"\xC3k", {'k'}},
     };
     for (const Case& c : cases) EXPECT_EQ(codesOf(c.typed, c.codes.size()), c.codes) << c.typed;
+}
+
+// In a locale that reads no byte past ASCII (C, POSIX), what a UTF-8
+// terminal sends is read as UTF-8 all the same.
+TEST_F(LineConsoleOnATerminalTest, UnreadableBytesOfTheLocaleAreReadAsUtf8) {
+    termios modes{};
+    ASSERT_EQ(tcgetattr(terminal_, &modes), 0);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    ASSERT_EQ(tcsetattr(terminal_, TCSANOW, &modes), 0);
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+    EXPECT_EQ(codesOf("\xC3\xA9k", 2), (std::vector<int>{0x82, 'k'}));
+    EXPECT_EQ(codesOf("\xE9" "\xC3\xA9", 1), (std::vector<int>{0x82}));
+    EXPECT_EQ(codesOf("\x1b\xC3\xA9", 2), (std::vector<int>{27, 0x82}));
 }
 
 TEST_F(LineConsoleOnATerminalTest, EscAloneAndTheModesBackAfterTheRead) {

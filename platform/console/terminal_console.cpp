@@ -25,6 +25,7 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -48,7 +49,7 @@ struct CursesKey {
     int code;
     NamedKey key;
 };
-// The first entry of a key is the code its escape sequences are defined as.
+// The codes ncurses gives the keys of the terminal's own description.
 constexpr CursesKey kCursesKeys[] = {
     {KEY_F(1), NamedKey::F1}, {KEY_F(2), NamedKey::F2}, {KEY_F(3), NamedKey::F3},
     {KEY_F(4), NamedKey::F4}, {KEY_F(5), NamedKey::F5}, {KEY_F(6), NamedKey::F6},
@@ -72,43 +73,67 @@ std::optional<NamedKey> namedKeyOf(int code) {
     return std::nullopt;
 }
 
-int cursesCodeOf(NamedKey key) {
-    for (const CursesKey& entry : kCursesKeys)
-        if (entry.key == key) return entry.code;
-    return 0;
+// The escape sequences of key_decoder.h get codes of their own past
+// ncurses' keys, one a sequence, so that a key comes with its modifiers.
+constexpr int kFirstSequenceCode = KEY_MAX + 1;
+
+Delivery keyOfCode(int code) {
+    const auto sequences = escapeSequences();
+    const std::size_t index = static_cast<std::size_t>(code - kFirstSequenceCode);
+    if (code >= kFirstSequenceCode && index < sequences.size())
+        return Delivery::decoded(sequences[index].key, sequences[index].held);
+    return Delivery::decoded(namedKeyOf(code));
 }
 
-// Home and End come in several forms depending on the terminal and its mode;
-// make every known form of every key arrive as that key.
+// Home and End come in several forms depending on the terminal and its mode,
+// the function keys with modifiers in more: make every known form of every
+// key arrive as that key. What the terminal's description already gives the
+// same plain key stays as it is.
 void defineKeys() {
-    for (const EscapeSequence& sequence : escapeSequences()) {
-        const int code = cursesCodeOf(sequence.key);
-        const std::string bytes(sequence.bytes);
-        const int known = key_defined(bytes.c_str());
-        if (known > 0 && namedKeyOf(known) == sequence.key) continue;
-        if (known > 0) define_key(bytes.c_str(), 0);
-        define_key(bytes.c_str(), code);
+    const auto sequences = escapeSequences();
+    for (std::size_t i = 0; i < sequences.size(); ++i) {
+        const EscapeSequence& sequence = sequences[i];
+        const char* bytes = sequence.bytes.c_str();
+        const int known = key_defined(bytes);
+        if (known > 0 && namedKeyOf(known) == sequence.key && sequence.held == Modifiers{}) continue;
+        if (known > 0) define_key(bytes, 0);
+        define_key(bytes, kFirstSequenceCode + static_cast<int>(i));
     }
 }
 
-// The reads of the key reader, through ncurses on stdscr.
+// Input waiting on the terminal `fd`, with the terminal still there.
+bool inputWaiting(int fd) {
+    pollfd input{fd, POLLIN, 0};
+    return ::poll(&input, 1, 0) > 0 && (input.revents & POLLIN) && !(input.revents & (POLLHUP | POLLERR));
+}
+
+// The reads of the key reader, through ncurses on stdscr: bytes as the
+// terminal sent them (made characters by TypedCharacters, whatever the
+// locale makes of them), keys ncurses decoded from their sequences.
 class CursesInput : public TerminalInput {
 public:
-    Delivery read(Read how) override {
-        wtimeout(stdscr, timeoutOf(how));
-        wint_t value = 0;
-        errno = 0;
-        const int result = wget_wch(stdscr, &value);
-        if (result == OK) return Delivery::typed(static_cast<char32_t>(value));
-        if (result == KEY_CODE_YES) {
-            if (value == KEY_RESIZE) return Delivery::only(Delivery::Kind::Resize);
-            return Delivery::decoded(namedKeyOf(static_cast<int>(value)));
-        }
-        if (how != Read::Blocking) return Delivery::only(Delivery::Kind::Nothing);
-        return Delivery::only(errno == EINTR ? Delivery::Kind::Interrupted : Delivery::Kind::Ended);
-    }
+    explicit CursesInput(int fd) : fd_(fd) {}
+    Delivery read(Read how) override { return characters_.read(how); }
 
 private:
+    TerminalRead readTerminal(Read how) const {
+        wtimeout(stdscr, timeoutOf(how));
+        errno = 0;
+        const int result = wgetch(stdscr);
+        if (result >= 0 && result <= 0xFF) return {static_cast<unsigned char>(result), {}};
+        if (result == KEY_RESIZE) return {std::nullopt, Delivery::only(Delivery::Kind::Resize)};
+        if (result != ERR) return {std::nullopt, keyOfCode(result)};
+        // A signal inside a key's sequence leaves ncurses to give that
+        // sequence's bytes one by one and then one more ERR at once, with
+        // the rest still waiting: a read to do again, like the interrupted
+        // one, not the end of the sequence or of the input.
+        if (errno == EINTR || (errno == 0 && inputWaiting(fd_)))
+            return {std::nullopt, Delivery::only(Delivery::Kind::Interrupted)};
+        // Only a read that waits without limit fails for the end of input;
+        // the others come back empty when their time is up.
+        return {std::nullopt, Delivery::only(how == Read::Blocking ? Delivery::Kind::Ended : Delivery::Kind::Nothing)};
+    }
+
     static int timeoutOf(Read how) {
         switch (how) {
         case Read::Waiting:
@@ -118,6 +143,9 @@ private:
         }
         return -1;
     }
+
+    int fd_;
+    TypedCharacters characters_{[this](Read how) { return readTerminal(how); }};
 };
 
 // Drops padding ("$<5>") from a terminfo string, which only slow terminals need.
@@ -155,7 +183,7 @@ public:
 
 private:
     TerminalConsole(std::FILE* tty, SCREEN* screen)
-        : tty_(tty), screen_(screen), keys_(input_, fileno(tty), [this] { repaint(); }) {}
+        : tty_(tty), screen_(screen), input_(fileno(tty)), keys_(input_, fileno(tty), [this] { repaint(); }) {}
 
     void setUpTerminal();
     void freeControlKeys();

@@ -9,14 +9,28 @@
 namespace dos::console {
 
 TerminalKeyReader::TerminalKeyReader(TerminalInput& input, int fd, std::function<void()> repaint)
-    : input_(input), fd_(fd), repaint_(std::move(repaint)) {}
+    : input_(input), fd_(fd), repaint_(std::move(repaint)) {
+    if (runtime::Session::active()) waitHook_ = runtime::addWaitHook([this] { readAhead(); });
+}
 
-// Decodes the key that `first` begins, reading the rest of it; false when
-// nothing came.
+TerminalKeyReader::~TerminalKeyReader() {
+    if (waitHook_ && runtime::Session::active()) runtime::removeWaitHook(waitHook_);
+}
+
+// One read of the terminal. One that a signal cut short ends the program
+// when the signal was an ending one; after any other the reading goes on.
+Delivery TerminalKeyReader::readTerminal(Read how) {
+    const Delivery delivery = input_.read(how);
+    if (delivery.kind == Delivery::Kind::Interrupted) runtime::endOnSignal();
+    return delivery;
+}
+
+// Decodes the key that `first` begins, reading the rest of it, into the
+// type-ahead; false when nothing came.
 bool TerminalKeyReader::takeKey(const Delivery& first) {
     if (first.kind == Delivery::Kind::Nothing) return false;
-    const KeyRead key = readWholeKey(first, [this](Read how) { return input_.read(how); });
-    pending_.insert(pending_.end(), key.codes.begin(), key.codes.end());
+    const KeyRead key = readWholeKey(first, [this](Read how) { return readTerminal(how); });
+    typeAhead_.add(key.codes);
     if (key.repaint) repaint_();
     if (key.inputEnded) {
         runtime::endOnSignal();
@@ -33,30 +47,30 @@ bool TerminalKeyReader::waitForInput() {
     return ready > 0 || (ready < 0 && errno != EINTR);
 }
 
+void TerminalKeyReader::readAhead() {
+    runtime::endOnSignal();
+    while (takeKey(readTerminal(Read::Waiting))) {
+    }
+}
+
 int TerminalKeyReader::readKey() {
     for (;;) {
-        if (!pending_.empty()) {
-            const int code = pending_.front();
-            pending_.pop_front();
-            return code;
-        }
+        if (const auto code = typeAhead_.take()) return *code;
         runtime::endOnSignal();
         forgetResize();
-        if (takeKey(input_.read(Read::Waiting))) continue;
+        if (takeKey(readTerminal(Read::Waiting))) continue;
         if (!waitForInput()) continue;
         // Input is there: a blocking read returns at once, or reports that
         // the terminal has gone.
-        const Delivery delivery = input_.read(Read::Blocking);
-        if (delivery.kind == Delivery::Kind::Interrupted) runtime::endOnSignal();
-        else takeKey(delivery);
+        takeKey(readTerminal(Read::Blocking));
     }
 }
 
 bool TerminalKeyReader::keyWaiting() {
     runtime::endOnSignal();
-    while (pending_.empty() && takeKey(input_.read(Read::Waiting))) {
+    while (typeAhead_.empty() && takeKey(readTerminal(Read::Waiting))) {
     }
-    return !pending_.empty();
+    return !typeAhead_.empty();
 }
 
 }  // namespace dos::console

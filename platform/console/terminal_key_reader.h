@@ -3,7 +3,6 @@
 // behind TerminalInput, so the reading is checked with a scripted terminal.
 #pragma once
 
-#include <deque>
 #include <functional>
 
 #include "platform/console/terminal_keys.h"
@@ -22,21 +21,36 @@ public:
 // keys it sleeps until the terminal has input; an ending signal ends the
 // program with 128 plus its number, the end of input with status 0; a resize
 // calls `repaint`.
+//
+// Keys wait in the PC's type-ahead of 15 (pc_keys.h). At every wait of the
+// program (a delay, a sleep, a key read) what the terminal has is read into
+// it, so keys typed while the program is busy beyond those 15 are dropped as
+// they come, not kept in the terminal's own buffer for later.
 class TerminalKeyReader : public runtime::KeySource {
 public:
+    // Made while a session is in force, it reads ahead at that session's
+    // waits until it goes.
     TerminalKeyReader(TerminalInput& input, int fd, std::function<void()> repaint);
+    ~TerminalKeyReader() override;
+    TerminalKeyReader(const TerminalKeyReader&) = delete;
+    TerminalKeyReader& operator=(const TerminalKeyReader&) = delete;
 
     int readKey() override;
     bool keyWaiting() override;
+    // Reads every key the terminal has now into the type-ahead; never waits
+    // for one to come.
+    void readAhead();
 
 private:
     bool takeKey(const Delivery& first);
+    Delivery readTerminal(Read how);
     bool waitForInput();
 
     TerminalInput& input_;
     int fd_;
     std::function<void()> repaint_;
-    std::deque<int> pending_;
+    TypeAhead typeAhead_;
+    int waitHook_ = 0;
 };
 
 }  // namespace dos::console

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <deque>
+#include <memory>
 
 #include "platform/runtime/end_signals.h"
 #include "platform/runtime/runtime.h"
@@ -141,6 +142,61 @@ TEST_F(TerminalKeyReaderTest, KeyWaitingNeverBlocks) {
     EXPECT_EQ(reader_.readKey(), 27);
     EXPECT_EQ(terminal_.reads,
               (std::vector<Read>{Read::Waiting, Read::Waiting, Read::Waiting, Read::Waiting, Read::AfterEsc}));
+}
+
+// Keys typed while the program is busy are read in at its waits, into the
+// PC's type-ahead of 15: what comes beyond that is dropped as it comes.
+class TypeAheadTest : public TerminalKeyReaderTest {
+protected:
+    void SetUp() override {
+        runtime::SessionSetup setup;
+        setup.virtualClock = true;
+        runtime::startTestSession(setup);
+        reader = std::make_unique<TerminalKeyReader>(terminal_, tty_.fds[0], [] {});
+        current = reader.get();
+    }
+    void deliverPageDowns(int count) {
+        for (int i = 0; i < count; ++i) deliver({Delivery::decoded(NamedKey::PageDown)});
+    }
+    static Codes pageDowns(int count) {
+        Codes codes;
+        for (int i = 0; i < count; ++i) codes.insert(codes.end(), {0, 81});
+        return codes;
+    }
+    std::unique_ptr<TerminalKeyReader> reader;
+};
+
+TEST_F(TypeAheadTest, AFloodLeavesFifteenKeysAndTheRestIsDropped) {
+    deliverPageDowns(83);
+    deliver({kEsc, kNothing});
+    // A page rolled in: the terminal is read at the first of its pauses.
+    dos::delay(9);
+    EXPECT_TRUE(terminal_.script.empty());
+    // Fifteen PgDn, then the terminal has gone: the Esc typed last was one
+    // key too many.
+    EXPECT_EQ(readCodes(31), 0);
+    EXPECT_EQ(codesRead, pageDowns(15));
+}
+
+TEST_F(TypeAheadTest, AKeyTakenMakesRoomForTheNext) {
+    deliverPageDowns(15);
+    dos::delay(9);
+    EXPECT_EQ(reader->readKey(), 0);
+    deliver({kEsc, kNothing, typed(U'a')});
+    dos::delay(9);
+    Codes expected{81};
+    const Codes rest = pageDowns(14);
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    expected.push_back(27);
+    EXPECT_EQ(readCodes(30), 0);
+    EXPECT_EQ(codesRead, expected);
+}
+
+TEST_F(TypeAheadTest, NoKeyIsReadAheadOnceTheReaderHasGone) {
+    reader.reset();
+    deliver({typed(U'k')});
+    dos::delay(9);
+    EXPECT_EQ(terminal_.script.size(), 1u);
 }
 
 }  // namespace

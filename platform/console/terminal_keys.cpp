@@ -1,8 +1,11 @@
 #include "platform/console/terminal_keys.h"
 
+#include <cwchar>
 #include <string>
+#include <utility>
 
 #include "platform/console/key_decoder.h"
+#include "platform/runtime/utf8.h"
 
 namespace dos::console {
 namespace {
@@ -18,13 +21,20 @@ void takeSingle(KeyRead& read, const Delivery& delivery) {
     switch (delivery.kind) {
     case Delivery::Kind::Character: append(read.codes, pcCodes(delivery.character)); break;
     case Delivery::Kind::Key:
-        if (delivery.key) append(read.codes, pcCodes(*delivery.key));
+        if (delivery.key) append(read.codes, terminalKeyCodes(*delivery.key, delivery.held));
         break;
     case Delivery::Kind::Resize: read.repaint = true; break;
     case Delivery::Kind::Ended: read.inputEnded = true; break;
     case Delivery::Kind::Nothing:
     case Delivery::Kind::Interrupted: break;
     }
+}
+
+// After the first byte of a UTF-8 sequence, only continuation bytes so far.
+bool continuesUtf8(std::string_view bytes) {
+    for (std::size_t i = 1; i < bytes.size(); ++i)
+        if ((static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80) return false;
+    return true;
 }
 
 }  // namespace
@@ -58,6 +68,8 @@ EscapeGathering gatherEscape(std::span<const Delivery> afterEsc) {
             input.push_back(delivery.character);
             continue;
         }
+        // A signal, not the end of the sequence: the same read again.
+        if (delivery.kind == Delivery::Kind::Interrupted) continue;
         ended = true;
         if (delivery.kind == Delivery::Kind::Key && input.size() == 1) input.clear();
         else if (delivery.kind == Delivery::Kind::Key || delivery.kind == Delivery::Kind::Resize)
@@ -87,6 +99,63 @@ KeyRead readWholeKey(const Delivery& first, const std::function<Delivery(Read)>&
         KeyRead key = readKeyFrom(delivered);
         if (!key.more) return key;
         delivered.push_back(read(*key.more));
+    }
+}
+
+LocaleReading readInLocale(std::string_view bytes) {
+    std::mbstate_t state{};
+    wchar_t wide = 0;
+    const std::size_t length = std::mbrtowc(&wide, bytes.data(), bytes.size(), &state);
+    if (length == static_cast<std::size_t>(-2)) return {LocaleReading::Kind::Incomplete};
+    if (length == static_cast<std::size_t>(-1)) return {LocaleReading::Kind::Invalid};
+    // glibc's wide characters are Unicode in every locale; a NUL is one byte.
+    return {LocaleReading::Kind::Character, static_cast<char32_t>(wide), length == 0 ? 1 : length};
+}
+
+TypedFront decodeTypedFront(std::string_view bytes, bool ended, LocaleReader locale) {
+    const LocaleReading inLocale = locale(bytes);
+    if (inLocale.kind == LocaleReading::Kind::Character) return {true, inLocale.length, inLocale.character};
+    if (inLocale.kind == LocaleReading::Kind::Incomplete && !ended) return {};
+    const std::size_t length = utf8SequenceLength(static_cast<unsigned char>(bytes[0]));
+    if (length > bytes.size() && !ended && continuesUtf8(bytes)) return {};
+    const Utf8Front front = decodeUtf8Front(bytes);
+    if (front.character) return {true, front.length, front.character};
+    return {true, 1, std::nullopt};
+}
+
+TypedCharacters::TypedCharacters(std::function<TerminalRead(Read)> read, LocaleReader locale)
+    : read_(std::move(read)), locale_(locale) {}
+
+Delivery TypedCharacters::read(Read how) {
+    for (;;) {
+        if (!bytes_.empty()) {
+            if (const auto character = takeCharacter()) return Delivery::typed(*character);
+            // Bytes that were no character: the read goes on for what
+            // follows them, without blocking again.
+            if (how == Read::Blocking) how = Read::Waiting;
+            continue;
+        }
+        if (kept_) return *std::exchange(kept_, std::nullopt);
+        const TerminalRead got = read_(how);
+        if (!got.byte) return got.other;
+        bytes_.push_back(static_cast<char>(*got.byte));
+    }
+}
+
+// The character the bytes held begin with, reading its later bytes; none
+// when the first byte formed no character (and is dropped).
+std::optional<char32_t> TypedCharacters::takeCharacter() {
+    bool ended = false;
+    for (;;) {
+        const TypedFront front = decodeTypedFront(bytes_, ended || kept_.has_value(), locale_);
+        if (front.complete) {
+            bytes_.erase(0, front.length);
+            return front.character;
+        }
+        const TerminalRead more = read_(Read::RestOfSequence);
+        if (more.byte) bytes_.push_back(static_cast<char>(*more.byte));
+        else if (more.other.kind == Delivery::Kind::Nothing) ended = true;
+        else if (more.other.kind != Delivery::Kind::Interrupted) kept_ = more.other;
     }
 }
 

@@ -12,7 +12,7 @@
 #include "platform/runtime/end_signals.h"
 #include "platform/runtime/pc_palette.h"
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/type_ahead.h"
+#include "platform/runtime/pc_keys.h"
 #include "platform/window/window_module.h"
 
 namespace dos::console {
@@ -51,7 +51,7 @@ public:
         for (;;) {
             runtime::endOnSignal();
             if (frameDue_ || blinkPhaseChanged()) show();
-            if (!typeAhead_.empty()) return typeAhead_.take();
+            if (const auto code = typeAhead_.take()) return *code;
             takeEvents(waitMs());
         }
     }
@@ -130,7 +130,7 @@ private:
     bool frameDue_ = true;
     bool closed_ = false;
     BlinkPhase phase_;
-    runtime::TypeAhead typeAhead_;
+    TypeAhead typeAhead_;
     Clock::time_point opened_ = Clock::now();
     Clock::time_point lastShown_{};
 };

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/runtime/pc_palette.h"
-#include "platform/runtime/type_ahead.h"
+#include "platform/runtime/pc_keys.h"
 #include "platform/window/window_module.h"
 
 namespace gfx {
@@ -37,7 +37,7 @@ public:
     std::optional<int> readKey(Canvas screen) override {
         for (;;) {
             if (frameDue_) present(screen);
-            if (!keys_.empty()) return keys_.take();
+            if (const auto code = keys_.take()) return *code;
             if (quit_) return std::nullopt;
             takeEvents(kLongestWaitMs);
         }
@@ -68,7 +68,7 @@ private:
     Mode mode_;
     std::unique_ptr<dos::frame::FrameWindow> window_;
     std::vector<std::uint32_t> argb_;
-    dos::runtime::TypeAhead keys_;
+    dos::TypeAhead keys_;
     bool quit_ = false;
     bool frameDue_ = true;
     Clock::time_point lastFrame_{};

@@ -1,14 +1,11 @@
 #include "platform/runtime/end_signals.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <thread>
 
+#include "platform/runtime/repeated_signal.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/test_session.h"
 
@@ -54,29 +51,6 @@ void (*handlerOf(int signo))(int) {
     sigaction(signo, nullptr, &now);
     return now.sa_handler;
 }
-
-// Sends `signo` to the thread that made it, again and again until it goes:
-// one of them arrives while that thread sleeps in the wait under test,
-// whenever the wait begins.
-class RepeatedSignal {
-public:
-    explicit RepeatedSignal(int signo)
-        : target_(pthread_self()), sender_([this, signo] {
-              while (!stop_) {
-                  pthread_kill(target_, signo);
-                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
-              }
-          }) {}
-    ~RepeatedSignal() {
-        stop_ = true;
-        sender_.join();
-    }
-
-private:
-    pthread_t target_;
-    std::atomic<bool> stop_{false};
-    std::thread sender_;
-};
 
 TEST_F(EndSignalsTest, EachEndingSignalIsRecordedAndEndsTheProgramWithItsStatus) {
     struct Case {

@@ -1,6 +1,7 @@
 #include "platform/runtime/pc_keys.h"
 
 #include <string_view>
+#include <utility>
 
 #include "platform/runtime/cp437.h"
 
@@ -100,6 +101,23 @@ std::vector<int> pcCodes(char32_t character, Modifiers held) {
     if (held.alt) return altCodes(character);
     if (held.ctrl) return ctrlCodes(character);
     return typedCodes(character);
+}
+
+void TypeAhead::add(std::span<const int> codes) {
+    for (std::size_t at = 0; at < codes.size();) {
+        const std::size_t length = codes[at] == 0 && at + 1 < codes.size() ? 2 : 1;
+        if (keys_.size() < kKeys) keys_.emplace_back(codes.begin() + at, codes.begin() + at + length);
+        at += length;
+    }
+}
+
+std::optional<int> TypeAhead::take() {
+    if (scanCode_) return std::exchange(scanCode_, std::nullopt);
+    if (keys_.empty()) return std::nullopt;
+    const std::vector<int> key = std::move(keys_.front());
+    keys_.pop_front();
+    if (key.size() > 1) scanCode_ = key[1];
+    return key[0];
 }
 
 }  // namespace dos

@@ -1,9 +1,14 @@
 // The PC keyboard's codes, the one table every backend decodes keys with:
 // getch returns a plain code for a key with a character and for Esc, Enter,
 // Backspace and Tab, or 0 and then the key's scan code for a function,
-// cursor or editing key and for Alt with a letter or digit.
+// cursor or editing key and for Alt with a letter or digit. And the PC's
+// keyboard buffer, which keeps the keys typed ahead of the program.
 #pragma once
 
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace dos {
@@ -18,6 +23,7 @@ struct Modifiers {
     bool shift = false;
     bool ctrl = false;
     bool alt = false;
+    bool operator==(const Modifiers&) const = default;
 };
 
 // The codes of a named key. Shift, Ctrl and Alt give the function keys the
@@ -33,5 +39,27 @@ std::vector<int> pcCodes(NamedKey key, Modifiers held = {});
 // other characters. With Ctrl: a letter (either case) as 1 to 26, none for
 // other characters.
 std::vector<int> pcCodes(char32_t character, Modifiers held = {});
+
+// The keys typed ahead of the program, as the PC's keyboard buffer held
+// them: 15 keys at most, and a key typed while it is full is dropped. A key
+// leaves the buffer when its first code is read; the scan code behind a 0
+// follows on the next read.
+class TypeAhead {
+public:
+    static constexpr std::size_t kKeys = 15;
+
+    // Keys given by their codes, in order: 0 and the code behind it are one
+    // key, any other code a key by itself.
+    void add(std::span<const int> codes);
+    bool empty() const { return !scanCode_ && keys_.empty(); }
+    // Keys waiting in the buffer (a scan code still to come not counted).
+    std::size_t keys() const { return keys_.size(); }
+    // The next code; none when nothing waits.
+    std::optional<int> take();
+
+private:
+    std::deque<std::vector<int>> keys_;
+    std::optional<int> scanCode_;
+};
 
 }  // namespace dos

@@ -105,5 +105,64 @@ TEST(PcKeys, CtrlWithALetterGivesItsControlCode) {
     EXPECT_EQ(pcCodes(U'c', {.shift = true, .ctrl = true}), Codes{3});
 }
 
+// Codes of `count` keys made of `key`'s codes.
+Codes repeated(const Codes& key, int count) {
+    Codes codes;
+    for (int i = 0; i < count; ++i) codes.insert(codes.end(), key.begin(), key.end());
+    return codes;
+}
+
+Codes everythingIn(TypeAhead& typeAhead) {
+    Codes codes;
+    while (const auto code = typeAhead.take()) codes.push_back(*code);
+    return codes;
+}
+
+// The buffer holds 15 keys, whatever their codes; what comes while it is
+// full is dropped, the keys before it are kept in order.
+TEST(TypeAhead, HoldsFifteenKeysAndDropsTheRest) {
+    struct Case {
+        const char* what;
+        Codes typed;
+        std::size_t keysHeld;
+        Codes read;
+    };
+    const Codes pgDn{0, 81};
+    Codes fourteenThenF1AndEsc = repeated({'a'}, 14);
+    fourteenThenF1AndEsc.insert(fourteenThenF1AndEsc.end(), {0, 59, 27});
+    Codes fourteenThenF1 = repeated({'a'}, 14);
+    fourteenThenF1.insert(fourteenThenF1.end(), {0, 59});
+    const Case cases[] = {
+        {"a few keys", {'a', 0, 72, 27}, 3, {'a', 0, 72, 27}},
+        {"20 letters", repeated({'k'}, 20), 15, repeated({'k'}, 15)},
+        {"83 PgDn", repeated(pgDn, 83), 15, repeated(pgDn, 15)},
+        {"Ctrl-@ is one key", repeated({0, 3}, 16), 15, repeated({0, 3}, 15)},
+        {"the 16th key dropped", fourteenThenF1AndEsc, 15, fourteenThenF1},
+    };
+    for (const Case& c : cases) {
+        TypeAhead typeAhead;
+        typeAhead.add(c.typed);
+        EXPECT_EQ(typeAhead.keys(), c.keysHeld) << c.what;
+        EXPECT_EQ(everythingIn(typeAhead), c.read) << c.what;
+        EXPECT_TRUE(typeAhead.empty()) << c.what;
+    }
+}
+
+// A key whose 0 has been read has left the buffer: its scan code still
+// comes next, and there is room for one more key.
+TEST(TypeAhead, AKeyBeingReadMakesRoom) {
+    TypeAhead typeAhead;
+    typeAhead.add(repeated({0, 81}, 15));
+    EXPECT_EQ(typeAhead.take(), 0);
+    EXPECT_EQ(typeAhead.keys(), 14u);
+    typeAhead.add(Codes{27, 'x'});
+    Codes expected{81};
+    const Codes rest = repeated({0, 81}, 14);
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    expected.push_back(27);
+    EXPECT_EQ(everythingIn(typeAhead), expected);
+    EXPECT_EQ(typeAhead.take(), std::nullopt);
+}
+
 }  // namespace
 }  // namespace dos

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/runtime/end_signals.h"
+
 namespace dos {
 namespace {
 
@@ -144,6 +146,10 @@ int TextReader::rawByte() {
         ssize_t n;
         do {
             n = ::read(fd_, buffer_.data(), buffer_.size());
+            // A file that waits for its writer (a terminal) must not hold the
+            // program against Ctrl-C, TERM or HUP: an ending signal ends it
+            // here as at any wait; any other signal lets the read go on.
+            if (n < 0 && errno == EINTR) runtime::endOnSignal();
         } while (n < 0 && errno == EINTR);
         if (n < 0) readError_ = errno;
         if (n <= 0) return -1;

@@ -2,17 +2,28 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "platform/runtime/end_signals.h"
+#include "platform/runtime/repeated_signal.h"
+#include "platform/runtime/runtime.h"
+#include "platform/runtime/test_session.h"
 
 namespace {
 
@@ -383,6 +394,99 @@ TEST_F(TextFileTest, SaveKeepsTheOwnerAndGroupWhereAllowed) {
     EXPECT_EQ(info.st_gid, group);
     EXPECT_EQ(info.st_mode & 07777, 0664u);
     EXPECT_EQ(contents("BOOKMARK"), SAVED);
+}
+
+// A file that is a terminal (a link to /dev/tty) waits in its read until
+// something is typed. The pseudo-terminal's slave side plays that file.
+class TextFileOnATerminalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dos::runtime::startTestSession();
+        openTerminal();
+    }
+    void TearDown() override {
+        closeTerminal();
+        dos::runtime::stopTestSession();
+    }
+    // A terminal of its own for each read, so nothing typed for one is left
+    // for the next.
+    void openTerminal() {
+        closeTerminal();
+        keyboard_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (keyboard_ < 0 || ::grantpt(keyboard_) != 0 || ::unlockpt(keyboard_) != 0)
+            GTEST_SKIP() << "no pseudo-terminal";
+        terminalPath = ::ptsname(keyboard_);
+        // Bytes as typed, one read each, with no line editing or signals.
+        const int slave = ::open(terminalPath.c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(slave, 0);
+        termios modes{};
+        ASSERT_EQ(::tcgetattr(slave, &modes), 0);
+        ::cfmakeraw(&modes);
+        ASSERT_EQ(::tcsetattr(slave, TCSANOW, &modes), 0);
+        ::close(slave);
+    }
+    void closeTerminal() {
+        typingCancelled_ = true;
+        if (typist_.joinable()) typist_.join();
+        typingCancelled_ = false;
+        if (keyboard_ >= 0) ::close(keyboard_);
+        keyboard_ = -1;
+    }
+    // Types `bytes` once `afterMs` have passed, unless the terminal is
+    // closed before: what ends the read when nothing else does.
+    void typeLater(int afterMs, std::string bytes) {
+        typist_ = std::thread([this, afterMs, bytes] {
+            for (int waited = 0; waited < afterMs && !typingCancelled_; waited += 5)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (typingCancelled_) return;
+            EXPECT_EQ(::write(keyboard_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        });
+    }
+    static void readTheTerminal() {
+        auto reader = dos::TextReader::open(terminalPath);
+        ASSERT_NE(reader, nullptr);
+        read.clear();
+        for (int b; (b = reader->get()) >= 0;) read.push_back(static_cast<char>(b));
+    }
+
+    int keyboard_ = -1;
+    std::thread typist_;
+    std::atomic<bool> typingCancelled_{false};
+    static inline std::string terminalPath;
+    static inline std::string read;
+};
+
+TEST_F(TextFileOnATerminalTest, AnEndingSignalEndsTheProgramInTheRead) {
+    for (const int signo : dos::runtime::kEndSignals) {
+        openTerminal();
+        // Without the signal acted on, the read would end only with this.
+        typeLater(2000, "late\x1a");
+        dos::runtime::EndSignalGuard guard;
+        int status = 0;
+        {
+            dos::runtime::RepeatedSignal signal(signo);
+            status = dos::runtime::runProgram(readTheTerminal);
+        }
+        EXPECT_EQ(status, 128 + signo) << "signal " << signo << ", read \"" << read << '"';
+    }
+}
+
+TEST_F(TextFileOnATerminalTest, AnotherSignalLetsTheReadGoOn) {
+    struct sigaction noted {};
+    noted.sa_handler = [](int) {};
+    sigemptyset(&noted.sa_mask);  // no SA_RESTART: the read is cut short
+    struct sigaction previous {};
+    ASSERT_EQ(::sigaction(SIGUSR1, &noted, &previous), 0);
+    dos::runtime::EndSignalGuard guard;
+    typeLater(50, "typed\x1a");
+    int status = -1;
+    {
+        dos::runtime::RepeatedSignal signal(SIGUSR1);
+        status = dos::runtime::runProgram(readTheTerminal);
+    }
+    ::sigaction(SIGUSR1, &previous, nullptr);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(read, "typed");
 }
 
 }  // namespace

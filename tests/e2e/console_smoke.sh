@@ -55,16 +55,25 @@ expect_status 0 "Esc"
 expect_row 1 "" "Esc leaves a clear screen"
 expect_modes_restored "$work/stty" "Esc"
 
-# Alt keys and sequences the terminal type does not define come as Esc and
-# more at once: never Esc. Ctrl-S, Ctrl-Q and Ctrl-\ are keys.
+# Alt with a letter comes as Esc and the letter at once: the PC's Alt key,
+# never Esc. Keys with modifiers are their keys: Ctrl with a function key
+# the plain one, Shift with it the PC's shifted one, Ctrl with a cursor key
+# that key; a sequence of no key (xterm's Meta-Up) is dropped whole.
+# Ctrl-S, Ctrl-Q and Ctrl-\ are keys.
 start xterm-256color
-tm send-keys -t probe M-x M-Q M-1 C-Up S-F5 M-Escape Up C-s C-q 'C-\' a
-keys_row " 0 45 0 16 0 120 0 72 19 17 28 97" "Alt keys, unknown sequences, control keys"
+tm send-keys -t probe M-x M-Q C-Up C-F1 C-F10 S-F5
+tm send-keys -t probe -H 1b 5b 31 3b 39 41
+tm send-keys -t probe Up C-s C-q 'C-\' a
+keys_row " 0 45 0 16 0 72 0 59 0 68 0 88 0 72 19 17 28 97" "Alt keys, modified keys, control keys"
 tm send-keys -t probe Escape
 expect_status 0 "Esc after Alt keys"
+# Esc pressed twice at once is Esc, not Alt with Esc.
+start xterm-256color
+tm send-keys -t probe M-Escape
+expect_status 0 "Esc Esc"
 start screen
-tm send-keys -t probe C-Up M-x a
-keys_row " 0 45 97" "Ctrl-Up and Alt-x where the terminal type has no such keys"
+tm send-keys -t probe C-Up C-F1 M-x a
+keys_row " 0 72 0 59 0 45 97" "Ctrl-Up, Ctrl-F1 and Alt-x where the terminal type has no such keys"
 tm send-keys -t probe Escape
 expect_status 0 "Esc on screen"
 

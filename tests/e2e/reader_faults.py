@@ -219,13 +219,19 @@ def resize(run):
     run.page_on_and_leave()
 
 
+# PgDn presses in the resize storm: with the prompt's three keys fewer than
+# the type-ahead's 15, so that none is dropped however slowly the reader runs.
+STORM_PAGE_KEYS = 10
+
+
 def resize_storm(run):
     """Sizes changing while pages roll and while the page prompt takes its
     digits: the reader keeps its keys and state and ends normally."""
     run.start()
     run.wait_for_page()
     for i in range(30):
-        run.tmux.send("NPage")
+        if i % (30 // STORM_PAGE_KEYS) == 0:
+            run.tmux.send("NPage")
         run.tmux.run("resize-window", "-x", str(60 + i % 30), "-y", str(10 + i % 20))
     run.tmux.send("F2")
     run.tmux.run("resize-window", "-x", "50", "-y", "10")
@@ -489,27 +495,31 @@ SCENARIOS["stdin_empty"] = keys_from_terminal_only("</dev/null")
 SCENARIOS["stdin_pipe_of_esc"] = keys_from_terminal_only("", pipe_from="printf '\\033\\033\\033'")
 
 
-def main():
-    if len(sys.argv) != 4 or sys.argv[3] not in SCENARIOS:
-        print(__doc__, "Scenarios:", " ".join(SCENARIOS), file=sys.stderr)
+def run_from_command_line(scenarios, usage, label, book_for=lambda name, book: None):
+    """Runs the scenario the command line names, with the reader and the
+    book it gives, in a scratch directory: the exit status. `book_for` may
+    give a scenario a book of its own (bytes)."""
+    if len(sys.argv) != 4 or sys.argv[3] not in scenarios:
+        print(usage, "Scenarios:", " ".join(scenarios), file=sys.stderr)
         return 2
     if shutil.which("tmux") is None:
         print("tmux is not installed: skipped")
         return SKIP
     reader, book, name = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    with tempfile.TemporaryDirectory(prefix="reader_faults.") as scratch:
+    with tempfile.TemporaryDirectory(prefix="reader_e2e.") as scratch:
         # The reader runs in a directory of its own, so a scenario can make
         # it read-only without taking the tmux socket's directory with it.
         workdir = os.path.join(scratch, "book")
         os.mkdir(workdir)
-        if name == "control_sequences":
-            write(os.path.join(workdir, "QUOREL.TXT"), CONTROL_BOOK)
+        own_book = book_for(name, book)
+        if own_book is not None:
+            write(os.path.join(workdir, "QUOREL.TXT"), own_book)
         else:
             shutil.copy(book, os.path.join(workdir, "QUOREL.TXT"))
         tmux = Tmux(scratch)
         run = Run(reader, workdir, tmux)
         try:
-            SCENARIOS[name](run)
+            scenarios[name](run)
         except Skipped as reason:
             print("skipped:", reason)
             return SKIP
@@ -518,8 +528,13 @@ def main():
             return 1
         finally:
             tmux.kill()
-    print("reader fault:", name, "passed")
+    print(label, name, "passed")
     return 0
+
+
+def main():
+    return run_from_command_line(SCENARIOS, __doc__, "reader fault:",
+                                 lambda name, book: CONTROL_BOOK if name == "control_sequences" else None)
 
 
 if __name__ == "__main__":
