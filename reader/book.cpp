@@ -39,10 +39,7 @@ bool loadBook(TextReader& book) {
         char entry[MAX_LINE_BYTES + 1];
         const int length = readEntry(book, entry);
         // A read error is no end of the book: a book cut short is not shown.
-        if (book.failed()) {
-            reportAtExit(book.failure());
-            return false;
-        }
+        if (book.failed()) return false;
         // A byte 0 inside the line ends what is kept of it.
         const std::size_t stored = std::strlen(entry);
         char* copy = lineAllocator(stored + 1);

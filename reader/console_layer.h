@@ -4,7 +4,6 @@
 #pragma once
 
 #include "platform/console/console.h"
-#include "platform/runtime/diagnostics.h"
 #include "platform/runtime/keyboard.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/textfile.h"
@@ -33,7 +32,6 @@ using dos::delay;
 using dos::exit;
 using dos::sleep;
 
-using dos::runtime::reportAtExit;
 
 using dos::LoneCarriageReturn;
 using dos::TextReader;

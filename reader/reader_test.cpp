@@ -54,21 +54,25 @@ INSTANTIATE_TEST_SUITE_P(StartUp, RefusedMode, ::testing::Values(0, 1, 64),
 struct MissingCase {
     const char* name;
     void (*prepare)(const std::filesystem::path& dir);
-    const char* standardError;  // what the run leaves there once it has ended
+    // What the run leaves on standard error once it has ended: the file that
+    // could not be opened, where it was looked for and why; or the read error.
+    const char* whyNotOpened;
+    const char* readError;
 };
 
 const MissingCase missingCases[] = {
-    {"no file", [](const std::filesystem::path&) {}, ""},
+    {"no file", [](const std::filesystem::path&) {}, "No such file or directory", nullptr},
     {"a directory", [](const std::filesystem::path& dir) { std::filesystem::create_directory(dir / "QUOREL.TXT"); },
-     ""},
+     "not a file", nullptr},
     {"lower-case name only", [](const std::filesystem::path& dir) {
          std::ofstream(dir / "quorel.txt") << "a book\n";
-     }, ""},
-    {"a FIFO", [](const std::filesystem::path& dir) { ::mkfifo((dir / "QUOREL.TXT").c_str(), 0600); }, ""},
+     }, "No such file or directory", nullptr},
+    {"a FIFO", [](const std::filesystem::path& dir) { ::mkfifo((dir / "QUOREL.TXT").c_str(), 0600); },
+     "not a file", nullptr},
     // Reading this process's memory from address 0 fails with EIO.
     {"a file that cannot be read", [](const std::filesystem::path& dir) {
          std::filesystem::create_symlink("/proc/self/mem", dir / "QUOREL.TXT");
-     }, "Cannot read QUOREL.TXT: Input/output error\n"},
+     }, nullptr, "Cannot read QUOREL.TXT: Input/output error\n"},
 };
 
 class MissingBook : public StartUpTest, public ::testing::WithParamInterface<MissingCase> {};
@@ -77,7 +81,12 @@ TEST_P(MissingBook, EndsWithTheMessageAndTheCursorShown) {
     GetParam().prepare(dir());
     ::testing::internal::CaptureStderr();
     const int status = run();
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), GetParam().standardError);
+    const MissingCase& c = GetParam();
+    const std::string expected =
+        c.readError ? std::string(c.readError)
+                    : std::string(program_invocation_short_name) + ": QUOREL.TXT cannot be opened in " +
+                          dir().string() + " (" + c.whyNotOpened + ")\n";
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), expected);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(row(1), padded("Unable to find file QUOREL.TXT"));
     EXPECT_EQ(row(2), padded(""));

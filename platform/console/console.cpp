@@ -8,7 +8,9 @@
 #include <utility>
 
 #include "platform/console/console_backend.h"
+#include "platform/console/screen_text.h"
 #include "platform/console/screen_writer.h"
+#include "platform/runtime/diagnostics.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/session.h"
 
@@ -32,6 +34,8 @@ void endOfProgram() {
     ConsoleState& state = consoleState();
     state.exitHook = 0;
     if (!state.backend) return;
+    // A message left on the screen: say on standard error what lay behind it.
+    if (!screenAsText(state.screen, TextEncoding::Ascii).empty()) runtime::explainMessageEnding();
     state.backend->present(state.screen);
     state.backend->finish(state.screen);
 }

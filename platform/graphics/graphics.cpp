@@ -7,6 +7,7 @@
 #include "platform/graphics/kit.h"
 #include "platform/graphics/offscreen.h"
 #include "platform/graphics/window.h"
+#include "platform/runtime/diagnostics.h"
 #include "platform/runtime/keyboard.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/session.h"
@@ -64,25 +65,29 @@ bool outputUsable(const rt::Settings& settings) {
     const std::string& path = settings.outputPath;
     if (!settings.offscreen || path.empty() || endsWith(path, ".png")) return true;
     recordError(grIOerror,
-                "Graphics I/O error: QUOREL_OUTPUT must be a path ending in .png (" + path + ")");
+                "Graphics I/O error: QUOREL_OUTPUT must be a path ending in .png (" + rt::printable(path) + ")");
     return false;
 }
 
 const Adapter* detectAdapter(const rt::Settings& settings) {
     const std::string& name = settings.adapter;
     const Adapter* adapter = nullptr;
+    std::string reason;  // why no window can be opened
     if (!name.empty()) {
         adapter = findAdapter(name);
         if (!adapter) {
-            recordError(grNotDetected, "Graphics hardware not detected (QUOREL_ADAPTER \"" + name +
+            recordError(grNotDetected, "Graphics hardware not detected (QUOREL_ADAPTER \"" +
+                                           rt::printable(name) +
                                            "\" is none of vga, ega, mcga, cga, herc, none)");
             return nullptr;
         }
     } else {
-        adapter = findAdapter(settings.offscreen || windowSystemAvailable() ? "vga" : "none");
+        adapter = findAdapter(settings.offscreen || windowSystemAvailable(&reason) ? "vga" : "none");
     }
     if (adapter->modeCount == 0) {
         recordError(grNotDetected);
+        // The program's message names no reason; said on standard error at the end.
+        if (!reason.empty()) rt::reportAtExit(std::string(program_invocation_short_name) + ": no graphics: " + reason);
         return nullptr;
     }
     return adapter;

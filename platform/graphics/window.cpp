@@ -80,9 +80,8 @@ dos::frame::Size frameOf(const Mode& mode) {
     return {mode.width, mode.height};
 }
 
-bool windowSystemAvailable() {
-    std::string error;
-    return dos::frame::displayReachable(&error);
+bool windowSystemAvailable(std::string* reason) {
+    return dos::frame::displayReachable(reason);
 }
 
 std::unique_ptr<Backend> openWindow(const Mode& mode, std::string* error) {

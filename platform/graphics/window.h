@@ -13,8 +13,9 @@
 namespace gfx {
 
 // True when a window can be opened here: a real display (X11 or Wayland),
-// never SDL's off-screen, dummy or console drivers.
-bool windowSystemAvailable();
+// never SDL's off-screen, dummy or console drivers. Otherwise false, with
+// why in *reason.
+bool windowSystemAvailable(std::string* reason);
 
 // The mode's frame as the window module takes it.
 dos::frame::Size frameOf(const Mode& mode);

@@ -1,5 +1,7 @@
 #include "platform/runtime/command_line.h"
 
+#include "platform/runtime/diagnostics.h"
+
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -17,23 +19,6 @@ void printUsage(std::FILE* to, const ProgramInfo& info) {
 
 bool isOption(std::string_view argument) {
     return argument == "--help" || argument == "--version";
-}
-
-// An argument as the user typed it, with control bytes shown as escapes so
-// that nothing typed reaches the terminal raw.
-std::string printable(std::string_view argument) {
-    std::string shown;
-    for (const char c : argument) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            shown += escaped;
-        } else {
-            shown.push_back(c);
-        }
-    }
-    return shown;
 }
 
 }  // namespace

@@ -1,14 +1,55 @@
 #include "platform/runtime/diagnostics.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <utility>
 
 #include "platform/runtime/session.h"
 
 namespace dos::runtime {
 
+std::string printable(std::string_view text) {
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            shown += escaped;
+        } else {
+            shown.push_back(c);
+        }
+    }
+    return shown;
+}
+
 void reportAtExit(std::string line) {
     Session::current().runtime().reportedLines.push_back(std::move(line));
+}
+
+void noteUnopenedFile(const std::string& name, const std::string& reason) {
+    if (!Session::active()) return;
+    RuntimeState& state = Session::current().runtime();
+    state.unopenedFile = name;
+    state.unopenedReason = reason;
+}
+
+void explainMessageEnding() {
+    RuntimeState& state = Session::current().runtime();
+    if (state.unopenedFile.empty()) return;
+    std::error_code failure;
+    const std::string here = std::filesystem::current_path(failure).string();
+    std::string line = std::string(program_invocation_short_name) + ": " + state.unopenedFile +
+                       " cannot be opened in " + (failure ? "the current directory" : here) + " (" +
+                       state.unopenedReason + ")";
+    // An installed copy beside the program: PREFIX/share/quorel/ for PREFIX/bin/.
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", failure);
+    const auto installed = program.parent_path().parent_path() / "share" / "quorel" / state.unopenedFile;
+    if (!failure && std::filesystem::is_regular_file(installed, failure))
+        line += "; copy the sample book from " + installed.lexically_normal().string();
+    reportAtExit(line);
+    state.unopenedFile.clear();
 }
 
 void writeReportedLines() {

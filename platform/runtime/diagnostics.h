@@ -5,11 +5,25 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace dos::runtime {
 
+// Text from outside (an argument, a setting's value) as it may be shown on
+// a terminal: control bytes as \xNN escapes, so that none reaches the
+// terminal raw.
+std::string printable(std::string_view text);
+
 // Queues one line (without its line end) for standard error at the end.
 void reportAtExit(std::string line);
+
+// A file the program asked for and could not open, and why. Kept until the
+// end: a program that then ends with a message on its screen ("Unable to
+// find file QUOREL.TXT") gets a line saying where the file was looked for,
+// and where an installed copy of it is to copy from (explainMessageEnding).
+void noteUnopenedFile(const std::string& name, const std::string& reason);
+// The console calls it when the program ends with text left on its screen.
+void explainMessageEnding();
 
 // Writes the queued lines and forgets them; the end of the program calls it
 // after the exit hooks.

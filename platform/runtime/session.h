@@ -98,6 +98,8 @@ struct RuntimeState {
     int programDepth = 0;       // runProgram calls under way
     bool exiting = false;       // the exit hooks are running
     std::vector<std::string> reportedLines;  // for standard error at the end (diagnostics.h)
+    std::string unopenedFile;                // the last file that could not be opened, and why
+    std::string unopenedReason;
 };
 
 // A layer's state kept in the session. Its destructor tears down what it

@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/runtime/diagnostics.h"
 #include "platform/runtime/end_signals.h"
+#include "platform/runtime/session.h"
 
 namespace dos {
 namespace {
@@ -119,10 +121,14 @@ TextReader::~TextReader() {
 std::unique_ptr<TextReader> TextReader::open(const std::string& name, LoneCarriageReturn lone) {
     // Non-blocking open so a FIFO cannot hang start-up before fstat refuses it.
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        runtime::noteUnopenedFile(name, std::strerror(errno));
+        return nullptr;
+    }
     struct stat info;
     if (::fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISCHR(info.st_mode))) {
         ::close(fd);
+        runtime::noteUnopenedFile(name, "not a file");
         return nullptr;
     }
     // A character device is read like a file: a read waits for its data.
@@ -151,7 +157,11 @@ int TextReader::rawByte() {
             // here as at any wait; any other signal lets the read go on.
             if (n < 0 && errno == EINTR) runtime::endOnSignal();
         } while (n < 0 && errno == EINTR);
-        if (n < 0) readError_ = errno;
+        if (n < 0) {
+            readError_ = errno;
+            // Said on standard error once the program has ended.
+            if (runtime::Session::active()) runtime::reportAtExit(failure());
+        }
         if (n <= 0) return -1;
         bufferLen_ = static_cast<std::size_t>(n);
         bufferPos_ = 0;

@@ -114,7 +114,19 @@ class Reader:
             out, err = self.process.communicate(timeout=TIMEOUT_S)
             raise AssertionError("no window; status %s, stderr %r" % (self.process.returncode, err))
         server.focus(self.window)
-        time.sleep(0.6)  # the first page rolls in
+        self.steady()  # the first page has rolled in
+
+    def steady(self, timeout_s=TIMEOUT_S):
+        """Waits until the window shows the same picture twice in a row
+        (anything that blinks aside, which this is not used around)."""
+        deadline = time.monotonic() + timeout_s
+        last = None
+        while time.monotonic() < deadline:
+            time.sleep(0.3)
+            shot = self.server.capture(self.window)
+            if shot and last and shot.data == last.data:
+                return
+            last = shot
 
     def settle(self, seconds=0.6):
         time.sleep(seconds)
@@ -245,6 +257,7 @@ def resize_and_full_screen(server, reader, picture, book):
 def blink_and_idle(server, reader, picture, book):
     run = Reader(server, reader, book)
     try:
+        time.sleep(0.5)
         before = run.cpu_ticks()
         time.sleep(3)
         idle = run.cpu_ticks() - before

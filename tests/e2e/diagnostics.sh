@@ -1,0 +1,34 @@
+#!/bin/sh
+# What the platform says on standard error after a program's own message:
+# no book (the directory looked in), no graphics (the reason), a setting's
+# value with its control bytes escaped.
+# Usage: diagnostics.sh PATH-TO-reader PATH-TO-title
+set -u
+reader=$1
+title=$2
+. "$(dirname "$0")/tmux_helpers.sh"
+
+# The reader in an empty directory, in an 80x25 terminal.
+mkdir -p "$work/empty"
+tm new-session -d -s nobook -x 80 -y 25 -c "$work/empty" \
+    "env LANG=C.UTF-8 TERM=tmux-256color $(quoted "$reader") 2>'$work/reader.err'; echo \$? > '$work/status'; sleep 60"
+wait_for "$work/status"
+[ "$(cat "$work/status")" = 0 ] || fail "no book: status $(cat "$work/status")"
+[ "$(cat "$work/reader.err")" = "reader: QUOREL.TXT cannot be opened in $work/empty (No such file or directory)" ] ||
+    fail "no book: standard error: $(cat "$work/reader.err")"
+
+# The title without a display: its own message on standard output, the
+# reason on standard error.
+env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u QUOREL_ADAPTER -u QUOREL_OUTPUT \
+    "$title" </dev/null >"$work/title.out" 2>"$work/title.err"
+[ $? = 1 ] || fail "no graphics: status"
+grep -q "^Graphics error: Graphics hardware not detected$" "$work/title.out" || fail "no graphics: the title's message"
+[ "$(cat "$work/title.err")" = "title: no graphics: no display: DISPLAY and WAYLAND_DISPLAY are not set" ] ||
+    fail "no graphics: standard error: $(cat "$work/title.err")"
+
+# A setting's value with an escape sequence in it reaches the terminal escaped.
+QUOREL_ADAPTER="$(printf 'ega\033[2J')" "$title" </dev/null >"$work/adapter.out" 2>&1
+grep -q 'QUOREL_ADAPTER "ega\\x1B\[2J" is none of' "$work/adapter.out" || fail "bad adapter: $(cat -v "$work/adapter.out")"
+if tr -d '\n' <"$work/adapter.out" | grep -q "$(printf '\033')"; then fail "bad adapter: a raw Esc reached the output"; fi
+
+finish "diagnostics"
