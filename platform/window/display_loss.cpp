@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace dos::frame {
@@ -30,10 +31,25 @@ void writeToStandardError(const char* text) {
     _exit(1);
 }
 
+// An error SDL did not ask to catch: the window was destroyed or taken away
+// from outside. Xlib's default handler would print the request and call
+// exit; one line of our own is enough.
+int onProtocolError(Display*, XErrorEvent* error) {
+    char code[16];
+    std::snprintf(code, sizeof code, "%d", error->error_code);
+    writeToStandardError(program_invocation_short_name);
+    writeToStandardError(": the display ended the window (X error ");
+    writeToStandardError(code);
+    writeToStandardError(")\n");
+    _exit(1);
+}
+
 }  // namespace
 
 void endProgramWhenDisplayIsLost(std::string_view videoDriver) {
-    if (videoDriver == "x11") XSetIOErrorHandler(onConnectionLost);
+    if (videoDriver != "x11") return;
+    XSetIOErrorHandler(onConnectionLost);
+    XSetErrorHandler(onProtocolError);
 }
 
 }  // namespace dos::frame

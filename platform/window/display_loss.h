@@ -9,7 +9,9 @@
 
 namespace dos::frame {
 
-// Installs that ending for the video driver SDL started (only x11 has one).
+// Installs that ending for the video driver SDL started (only x11 has one),
+// and the same for a window destroyed from outside, which Xlib reports as an
+// error of the next request about it.
 void endProgramWhenDisplayIsLost(std::string_view videoDriver);
 
 }  // namespace dos::frame

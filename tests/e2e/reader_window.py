@@ -278,6 +278,23 @@ def blink_and_idle(server, reader, picture, book):
         run.close()
 
 
+def ended_from_outside(how):
+    """The window destroyed, or its client killed, by another client: the
+    reader ends at once with status 1 and one line of its own."""
+    def scenario(server, reader, picture, book):
+        run = Reader(server, reader, book)
+        try:
+            how(server, run.window)
+            server.key("Down")  # the next request about the window meets the error
+            status, err = run.ended()
+            lines = [line for line in err.splitlines() if line]
+            check(status == 1, "status 1: %d %r" % (status, err))
+            check(len(lines) == 1 and lines[0].startswith("reader: the display"), "one line of our own: %r" % err)
+        finally:
+            run.close()
+    return scenario
+
+
 def message_kept(server, reader, picture, book):
     run = Reader(server, reader, book, with_book=False)
     try:
@@ -326,6 +343,8 @@ SCENARIOS = {
     "resize_and_full_screen": (resize_and_full_screen, (1280, 1024)),
     "blink_and_idle": (blink_and_idle, (1280, 1024)),
     "message_kept": (message_kept, (1280, 1024)),
+    "window_destroyed_from_outside": (ended_from_outside(x11.XServer.destroy_window), (1280, 1024)),
+    "client_killed_from_outside": (ended_from_outside(x11.XServer.kill_client), (1280, 1024)),
     "no_font": (no_font, (1280, 1024)),
 }
 

@@ -89,6 +89,8 @@ def load_libraries():
     x11.XGetClassHint.argtypes = [v, ul, ctypes.POINTER(XClassHint)]
     x11.XFetchName.argtypes = [v, ul, ctypes.POINTER(ctypes.c_char_p)]
     x11.XResizeWindow.argtypes = [v, ul, ctypes.c_uint, ctypes.c_uint]
+    x11.XDestroyWindow.argtypes = [v, ul]
+    x11.XKillClient.argtypes = [v, ul]
     x11.XInternAtom.restype = ul
     x11.XInternAtom.argtypes = [v, ctypes.c_char_p, i]
     x11.XSendEvent.argtypes = [v, ul, i, ctypes.c_long, ctypes.c_void_p]
@@ -261,6 +263,16 @@ class XServer:
 
     def resize(self, window, width, height):
         self.x11.XResizeWindow(self.display, window, width, height)
+        self.x11.XSync(self.display, 0)
+
+    def destroy_window(self, window):
+        """Another client destroys the window, as a broken window manager might."""
+        self.x11.XDestroyWindow(self.display, window)
+        self.x11.XSync(self.display, 0)
+
+    def kill_client(self, window):
+        """What xkill does: the server closes the window's client's connection."""
+        self.x11.XKillClient(self.display, window)
         self.x11.XSync(self.display, 0)
 
     def close_window(self, window):
