@@ -55,6 +55,7 @@ Settings Settings::fromEnvironment() {
     settings.outputPath = environment("QUOREL_OUTPUT");
     settings.offscreen = !settings.outputPath.empty();
     settings.sourceDateEpoch = secondsIn(environment("SOURCE_DATE_EPOCH"));
+    settings.noColor = !environment("NO_COLOR").empty();
     return settings;
 }
 

@@ -37,6 +37,8 @@ struct Settings {
     // SOURCE_DATE_EPOCH: the time of day, in seconds since the epoch, that
     // the clock starts from, so that runs seeded by the time repeat.
     std::optional<std::int64_t> sourceDateEpoch;
+    // NO_COLOR set and not empty: a terminal counts as one without colours.
+    bool noColor = false;
 
     static Settings fromEnvironment();
 };

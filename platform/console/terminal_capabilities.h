@@ -1,0 +1,85 @@
+// What a terminal type can do, as its terminfo entry says: the strings the
+// terminal output writes (terminal_output.h), read once at start-up. The
+// strings that take parameters are worked out for every value the 80x25
+// screen needs, so the writer is a plain function of data; padding ("$<5>")
+// is dropped, since no terminal this runs on needs it. A string the terminal
+// lacks is empty.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dos::console {
+
+struct TerminalCapabilities {
+    // Flags.
+    bool autoMargins = false;       // am: writing the last column moves on to the next row
+    bool wrapGlitch = false;        // xenl: ... only once the next character comes
+    bool backColorErase = false;    // bce: erasing fills with the background in force
+    bool moveInAttributes = false;  // msgr: the cursor may move with bold, blink or reverse on
+    int colors = 0;                 // colors#
+    int pairs = 0;                  // pairs#
+
+    // Strings without parameters.
+    std::string clearScreen;        // clear: erase all, cursor home
+    std::string clearToEndOfLine;   // el
+    std::string attributesOff;      // sgr0
+    std::string bold, blink, reverse;
+    std::string cursorInvisible;    // civis
+    std::string cursorVisible;      // cnorm
+    std::string carriageReturn;     // cr
+    std::string cursorDown;         // cud1
+    std::string cursorHome;         // home
+    std::string scrollForward;      // ind: at the region's bottom, its rows move up
+    std::string scrollReverse;      // ri: at the region's top, its rows move down
+    std::string ringBell;           // bel, or flash without one
+    std::string enterLineDrawing;   // smacs
+    std::string exitLineDrawing;    // rmacs
+    std::string lineDrawingPairs;   // acsc: VT100 letter, then the terminal's character
+    std::string enableLineDrawing;  // enacs
+    std::string enterFullScreen;    // smcup: the alternate screen, where there is one
+    std::string exitFullScreen;     // rmcup
+    std::string keypadOn;           // smkx: keys send what terminfo says they send
+    std::string keypadOff;          // rmkx
+
+    // Strings with parameters, worked out for the 80x25 screen (columns and
+    // rows counted from 1, as the console counts them).
+    std::vector<std::string> cursorAddress;    // cup: [(row - 1) * 80 + column - 1]
+    std::vector<std::string> columnAddress;    // hpa: [column - 1]
+    std::vector<std::string> cursorForward;    // cuf: [n - 1] to move n columns right
+    std::vector<std::string> eraseCharacters;  // ech: [n - 1] to erase n cells
+    std::vector<std::string> foregrounds;      // setaf, or setf: [terminal colour 0-15]
+    std::vector<std::string> backgrounds;      // setab, or setb: [terminal colour 0-7]
+    std::vector<std::string> scrollRegions;    // csr: [(top - 1) * 25 + bottom - 1]
+    // rep, where it writes its character and then the sequence that repeats
+    // it: that sequence, [n - 1] to write the character just written n more
+    // times.
+    std::vector<std::string> repeatLast;
+
+    // csr from row 1 to row n, [n - 1]: the whole screen of a terminal n rows
+    // high, which set-up and release make the scrolling region.
+    std::vector<std::string> wholeScrollRegions;
+
+    static constexpr int kColumns = 80;
+    static constexpr int kRows = 25;
+    static constexpr int kMostRows = 512;
+
+    const std::string& moveTo(int row, int column) const {
+        return cursorAddress[static_cast<std::size_t>((row - 1) * kColumns + column - 1)];
+    }
+    const std::string& scrollRegion(int top, int bottom) const {
+        return scrollRegions[static_cast<std::size_t>((top - 1) * kRows + bottom - 1)];
+    }
+    static const std::string& entry(const std::vector<std::string>& table, int index) {
+        static const std::string none;
+        return index >= 1 && static_cast<std::size_t>(index) <= table.size() ? table[index - 1] : none;
+    }
+};
+
+// The capabilities of the terminal type `name` (a TERM value); nothing, with
+// the reason in `error`, for a type terminfo does not know or one without
+// cursor addressing, which cannot show a screen.
+std::optional<TerminalCapabilities> terminalCapabilitiesOf(const std::string& name, std::string& error);
+
+}  // namespace dos::console
