@@ -115,16 +115,6 @@ TerminalCapabilities capabilitiesOfLoadedEntry() {
     caps.eraseCharacters = tableOf("ech", Caps::kColumns, [](int i) { return i + 1; });
     caps.foregrounds = colorTable("setaf", "setf", 16);
     caps.backgrounds = colorTable("setab", "setb", 8);
-    if (const char* rep = raw("rep")) {
-        for (int more = 1; more < Caps::kColumns; ++more) {
-            const std::string expanded = withParameters(rep, 'x', more + 1);
-            if (expanded.size() < 2 || expanded[0] != 'x' || expanded.find('x', 1) != std::string::npos) {
-                caps.repeatLast.clear();
-                break;
-            }
-            caps.repeatLast.push_back(expanded.substr(1));
-        }
-    }
     if (const char* csr = raw("csr")) {
         for (int top = 1; top <= Caps::kRows; ++top)
             for (int bottom = 1; bottom <= Caps::kRows; ++bottom)

@@ -52,10 +52,6 @@ struct TerminalCapabilities {
     std::vector<std::string> foregrounds;      // setaf, or setf: [terminal colour 0-15]
     std::vector<std::string> backgrounds;      // setab, or setb: [terminal colour 0-7]
     std::vector<std::string> scrollRegions;    // csr: [(top - 1) * 25 + bottom - 1]
-    // rep, where it writes its character and then the sequence that repeats
-    // it: that sequence, [n - 1] to write the character just written n more
-    // times.
-    std::vector<std::string> repeatLast;
 
     // csr from row 1 to row n, [n - 1]: the whole screen of a terminal n rows
     // high, which set-up and release make the scrolling region.

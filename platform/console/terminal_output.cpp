@@ -80,7 +80,7 @@ private:
 
     void drawRow(int row, const std::array<bool, Screen::kWidth + 2>& changed);
     bool eraseBlanks(int row, int column, std::array<bool, Screen::kWidth + 2>& needed);
-    int put(int row, int column, const std::array<bool, Screen::kWidth + 2>& needed);
+    void put(int row, int column);
     void eraseCells(int row, int fromColumn, int toColumn, const std::string& erase);
     int costOfWriting(int row, int fromColumn, int toColumn) const;
 
@@ -269,45 +269,29 @@ void Writer::moveTo(Place to, bool forWriting) {
 
 // --- Drawing ------------------------------------------------------------------
 
-// Writes the cell at `column` and, where the terminal can repeat what it
-// just wrote for less, the same cells that follow it; returns how many
-// cells it wrote.
-int Writer::put(int row, int column, const std::array<bool, Screen::kWidth + 2>& needed) {
+// Writes the cell at `column`.
+void Writer::put(int row, int column) {
     const Cell& cell = next_.at(column, row);
+    const bool lastColumn = column == view_.columns;
     // Where writing the last column moves the cursor on to the next row at
     // once, the region's last row would scroll: leave that one cell alone.
-    if (column == view_.columns && caps_.autoMargins && !caps_.wrapGlitch &&
-        (row == view_.regionBottom || row == view_.rows))
-        return 1;
+    if (lastColumn && caps_.autoMargins && !caps_.wrapGlitch && (row == view_.regionBottom || row == view_.rows))
+        return;
     moveTo({row, column}, true);
     const bool blank = isBlank(cell.byte);
     if (!(blank && penFitsBlank(cell.attr))) setPen(cell.attr);
     const Glyph glyph = glyphOf(cell.byte);
     if (style_.encoding == TextEncoding::Ascii) setLineDrawing(glyph.lineDrawing);
     out_ += glyph.bytes;
-    int more = 0;
-    while (column + more < drawnColumns() && needed[static_cast<std::size_t>(column + more + 1)] &&
-           next_.at(column + more + 1, row) == cell)
-        ++more;
-    const std::string& repeat = Caps::entry(caps_.repeatLast, more);
-    const bool repeats = !repeat.empty() && repeat.size() < glyph.bytes.size() * static_cast<std::size_t>(more);
-    if (repeats) out_ += repeat;
-    const int written = repeats ? more + 1 : 1;
-    for (int c = column; c < column + written; ++c)
-        view_.screen.at(c, row) = Cell{cell.byte, blank ? view_.pen.attr : cell.attr};
-    const int end = column + written - 1;
-    if (end < view_.columns) {
-        view_.cursorColumn = end + 1;
+    view_.screen.at(column, row) = Cell{cell.byte, blank ? view_.pen.attr : cell.attr};
+    if (!lastColumn) {
+        ++view_.cursorColumn;
     } else if (caps_.autoMargins && caps_.wrapGlitch) {
-        view_.cursorColumn = end;
         view_.wrapPending = true;
     } else if (caps_.autoMargins) {
         ++view_.cursorRow;
         view_.cursorColumn = 1;
-    } else {
-        view_.cursorColumn = end;
     }
-    return written;
 }
 
 // Erases from the cursor's column to `toColumn` with `erase`, which leaves
@@ -401,12 +385,9 @@ void Writer::drawRow(int row, const std::array<bool, Screen::kWidth + 2>& change
         any = any || needed[at];
     }
     if (!any) return;
-    for (int column = 1; column <= columns;) {
-        if (!needed[static_cast<std::size_t>(column)] || eraseBlanks(row, column, needed)) {
-            ++column;
-            continue;
-        }
-        column += put(row, column, needed);
+    for (int column = 1; column <= columns; ++column) {
+        if (!needed[static_cast<std::size_t>(column)] || eraseBlanks(row, column, needed)) continue;
+        put(row, column);
     }
     view_.unknownRows[static_cast<std::size_t>(row - 1)] = false;
 }

@@ -133,13 +133,6 @@ std::vector<Case> cases() {
     }
     list.push_back({"a bell rung since the last update", terminalShowing(blank),
                     screenWith([](Screen& s) { s.bellCount = 2; }), "\x07", "\x07"});
-    list.push_back({"a run of one glyph: repeated by the terminal where it can",
-                    terminalShowing(blank), screenWith([](Screen& s) { s.fill(Rect{1, 2, 20, 2}, Cell{0xCD, kDefaultAttr}); }),
-                    "\r\n\xE2\x95\x90\x1b[19b", [] {
-                        std::string row = "\r\n";
-                        for (int i = 0; i < 20; ++i) row += "\xE2\x95\x90";
-                        return row;
-                    }()});
     list.push_back({"rows moved up by one (Down): the region scrolls, the new row is drawn",
                     terminalShowing(screenWith([](Screen& s) { pageFrom(s, 1); })),
                     screenWith([](Screen& s) { pageFrom(s, 2); }),
