@@ -391,15 +391,22 @@ void TerminalConsole::present(const Screen& screen) {
     runtime::endOnSignal();
     if (released_) return;
     if (terminalLost()) loseTerminal();
-    TerminalUpdate update = updateTerminal(view_, screen, caps_, style_);
     shown_ = screen;
     painted_ = true;
-    if (update.bytes.empty()) return;
-    const std::string bytes = entering_ ? enterSequence() + update.bytes : update.bytes;
-    entered_ = entered_ || entering_;
-    entering_ = false;
-    if (send(bytes)) view_ = std::move(update.view);
-    else loseTerminal();
+    // A write the terminal did not take whole is tried again at once as a
+    // paint of every cell; should that fail too, the next update does it.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        TerminalUpdate update = updateTerminal(view_, screen, caps_, style_);
+        if (update.bytes.empty()) return;
+        const std::string bytes = entering_ ? enterSequence() + update.bytes : update.bytes;
+        entered_ = entered_ || entering_;
+        entering_ = false;
+        if (send(bytes)) {
+            view_ = std::move(update.view);
+            return;
+        }
+        loseTerminal();
+    }
 }
 
 // After a resize or a stop the terminal's contents are unknown: paint every
