@@ -54,8 +54,8 @@ std::string withParameters(const char* capability, int first, int second = 0) {
 
 // `count` expansions of a capability with one parameter: `parameterOf(i)` for i = 0 ...
 template <typename Parameter>
-std::vector<std::string> tableOf(const char* name, int count, Parameter parameterOf) {
-    std::vector<std::string> table;
+StringTable tableOf(const char* name, int count, Parameter parameterOf) {
+    StringTable table;
     const char* capability = raw(name);
     if (!capability) return table;
     for (int i = 0; i < count; ++i) table.push_back(withParameters(capability, parameterOf(i)));
@@ -67,7 +67,7 @@ int bgrOf(int color) {
     return ((color & 1) << 2) | (color & 2) | ((color & 4) >> 2) | (color & 8);
 }
 
-std::vector<std::string> colorTable(const char* ansi, const char* bgr, int count) {
+StringTable colorTable(const char* ansi, const char* bgr, int count) {
     if (raw(ansi)) return tableOf(ansi, count, [](int color) { return color; });
     return tableOf(bgr, count, bgrOf);
 }

@@ -6,11 +6,34 @@
 // lacks is empty.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dos::console {
+
+// Strings kept end to end in one buffer: the tables below hold thousands of
+// short strings, which as string objects would cost the program's memory
+// several times over.
+class StringTable {
+public:
+    void push_back(std::string_view text) {
+        bytes_ += text;
+        ends_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+    }
+    std::size_t size() const { return ends_.size(); }
+    bool empty() const { return ends_.empty(); }
+    std::string_view operator[](std::size_t index) const {
+        const std::uint32_t begin = index == 0 ? 0 : ends_[index - 1];
+        return std::string_view(bytes_).substr(begin, ends_[index] - begin);
+    }
+
+private:
+    std::string bytes_;
+    std::vector<std::uint32_t> ends_;
+};
 
 struct TerminalCapabilities {
     // Flags.
@@ -45,31 +68,32 @@ struct TerminalCapabilities {
 
     // Strings with parameters, worked out for the 80x25 screen (columns and
     // rows counted from 1, as the console counts them).
-    std::vector<std::string> cursorAddress;    // cup: [(row - 1) * 80 + column - 1]
-    std::vector<std::string> columnAddress;    // hpa: [column - 1]
-    std::vector<std::string> cursorForward;    // cuf: [n - 1] to move n columns right
-    std::vector<std::string> eraseCharacters;  // ech: [n - 1] to erase n cells
-    std::vector<std::string> foregrounds;      // setaf, or setf: [terminal colour 0-15]
-    std::vector<std::string> backgrounds;      // setab, or setb: [terminal colour 0-7]
-    std::vector<std::string> scrollRegions;    // csr: [(top - 1) * 25 + bottom - 1]
+    StringTable cursorAddress;       // cup: [(row - 1) * 80 + column - 1]
+    StringTable columnAddress;       // hpa: [column - 1]
+    StringTable cursorForward;       // cuf: [n - 1] to move n columns right
+    StringTable eraseCharacters;   // ech: [n - 1] to erase n cells
+    StringTable foregrounds;           // setaf, or setf: [terminal colour 0-15]
+    StringTable backgrounds;           // setab, or setb: [terminal colour 0-7]
+    StringTable scrollRegions;       // csr: [(top - 1) * 25 + bottom - 1]
 
     // csr from row 1 to row n, [n - 1]: the whole screen of a terminal n rows
     // high, which set-up and release make the scrolling region.
-    std::vector<std::string> wholeScrollRegions;
+    StringTable wholeScrollRegions;
 
     static constexpr int kColumns = 80;
     static constexpr int kRows = 25;
     static constexpr int kMostRows = 512;
 
-    const std::string& moveTo(int row, int column) const {
+    std::string_view moveTo(int row, int column) const {
         return cursorAddress[static_cast<std::size_t>((row - 1) * kColumns + column - 1)];
     }
-    const std::string& scrollRegion(int top, int bottom) const {
+    std::string_view scrollRegion(int top, int bottom) const {
         return scrollRegions[static_cast<std::size_t>((top - 1) * kRows + bottom - 1)];
     }
-    static const std::string& entry(const std::vector<std::string>& table, int index) {
-        static const std::string none;
-        return index >= 1 && static_cast<std::size_t>(index) <= table.size() ? table[index - 1] : none;
+    // Entry `index` counted from 1; empty past the table's end.
+    static std::string_view entry(const StringTable& table, int index) {
+        return index >= 1 && static_cast<std::size_t>(index) <= table.size() ? table[static_cast<std::size_t>(index - 1)]
+                                                                                : std::string_view();
     }
 };
 

@@ -176,6 +176,25 @@ void terminalSize(int fd, int& rows, int& columns) {
     columns = COLS;
 }
 
+// ncurses keeps three copies of the screen it would draw; it draws nothing
+// here, so it is told the screen is one cell (its size comes from LINES and
+// COLUMNS before the terminal's own). Those settings are the user's again
+// right after.
+SCREEN* newtermForKeys(std::FILE* output, std::FILE* input) {
+    const char* names[] = {"LINES", "COLUMNS"};
+    std::optional<std::string> saved[2];
+    for (int i = 0; i < 2; ++i) {
+        if (const char* value = std::getenv(names[i])) saved[i] = value;
+        setenv(names[i], "1", 1);
+    }
+    SCREEN* screen = newterm(nullptr, output, input);
+    for (int i = 0; i < 2; ++i) {
+        if (saved[i]) setenv(names[i], saved[i]->c_str(), 1);
+        else unsetenv(names[i]);
+    }
+    return screen;
+}
+
 class TerminalConsole : public Backend {
 public:
     // Takes over the terminal, or says in `error` why it cannot.
@@ -258,7 +277,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {
     // C locale's form.
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
-    SCREEN* screen = newterm(nullptr, cursesOutput, tty);
+    SCREEN* screen = newtermForKeys(cursesOutput, tty);
     if (!screen) {
         error = std::string("Cannot use the terminal: TERM=\"") + term +
                 "\" is not a full-screen terminal type known to this system.";
@@ -286,6 +305,8 @@ void TerminalConsole::setUpTerminal() {
     silenceCurses();
     keypad(stdscr, TRUE);
     leaveok(stdscr, TRUE);
+    // stdscr counts as drawn: a key read never refreshes it.
+    wnoutrefresh(stdscr);
     typeahead(-1);
     if (!std::getenv("ESCDELAY")) set_escdelay(25);
     setUpColors();
@@ -346,10 +367,13 @@ std::string TerminalConsole::enterSequence() const {
 // screen the rows erased one by one (erasing all at once would push the page
 // into the scrollback of some terminals).
 std::string TerminalConsole::leaveSequence() const {
-    std::string bytes = caps_.attributesOff + TerminalCapabilities::entry(caps_.wholeScrollRegions, rows_);
+    std::string bytes = caps_.attributesOff;
+    bytes += TerminalCapabilities::entry(caps_.wholeScrollRegions, rows_);
     if (caps_.enterFullScreen.empty() && !caps_.clearToEndOfLine.empty()) {
-        for (int row = 1; row <= std::min(rows_, TerminalCapabilities::kRows); ++row)
-            bytes += caps_.moveTo(row, 1) + caps_.clearToEndOfLine;
+        for (int row = 1; row <= std::min(rows_, TerminalCapabilities::kRows); ++row) {
+            bytes += caps_.moveTo(row, 1);
+            bytes += caps_.clearToEndOfLine;
+        }
         bytes += caps_.moveTo(1, 1);
     }
     bytes += caps_.cursorVisible + caps_.keypadOff + caps_.exitFullScreen;

@@ -81,7 +81,7 @@ private:
     void drawRow(int row, const std::array<bool, Screen::kWidth + 2>& changed);
     bool eraseBlanks(int row, int column, std::array<bool, Screen::kWidth + 2>& needed);
     void put(int row, int column);
-    void eraseCells(int row, int fromColumn, int toColumn, const std::string& erase);
+    void eraseCells(int row, int fromColumn, int toColumn, std::string_view erase);
     int costOfWriting(int row, int fromColumn, int toColumn) const;
 
     TerminalView view_;
@@ -226,11 +226,11 @@ std::string Writer::rewriteOfGap(int row, int fromColumn, int toColumn) const {
 // is written there next, so a cursor waiting at the end of the row above
 // needs no move at all.
 std::string Writer::movement(Place to, bool forWriting) const {
-    std::string best = caps_.moveTo(to.row, to.column);
+    std::string best(caps_.moveTo(to.row, to.column));
     const auto consider = [&best](std::string option) {
         if (!option.empty() && option.size() < best.size()) best = std::move(option);
     };
-    if (to.row == 1 && to.column == 1 && !caps_.cursorHome.empty()) consider(caps_.cursorHome);
+    if (to.row == 1 && to.column == 1) consider(caps_.cursorHome);
     if (!view_.cursorKnown) return best;
     const int row = view_.cursorRow;
     const bool rowBelowScrolls = row == view_.regionBottom || row >= view_.rows;
@@ -244,10 +244,10 @@ std::string Writer::movement(Place to, bool forWriting) const {
     const int column = view_.cursorColumn;
     if (to.row == row) {
         if (to.column == column) return "";
-        consider(Caps::entry(caps_.columnAddress, to.column));
+        consider(std::string(Caps::entry(caps_.columnAddress, to.column)));
         if (to.column == 1 && !caps_.carriageReturn.empty()) consider(caps_.carriageReturn);
         if (to.column > column) {
-            consider(Caps::entry(caps_.cursorForward, to.column - column));
+            consider(std::string(Caps::entry(caps_.cursorForward, to.column - column)));
             if (to.column - column <= kLongestRewrite) {
                 const std::string rewrite = rewriteOfGap(row, column, to.column - 1);
                 if (!rewrite.empty()) consider(rewrite);
@@ -296,7 +296,7 @@ void Writer::put(int row, int column) {
 
 // Erases from the cursor's column to `toColumn` with `erase`, which leaves
 // the cursor where it is.
-void Writer::eraseCells(int row, int fromColumn, int toColumn, const std::string& erase) {
+void Writer::eraseCells(int row, int fromColumn, int toColumn, std::string_view erase) {
     moveTo({row, fromColumn}, false);
     if (!penFitsBlank(next_.at(fromColumn, row).attr)) setPen(next_.at(fromColumn, row).attr);
     out_ += erase;
@@ -336,7 +336,7 @@ bool Writer::eraseBlanks(int row, int column, std::array<bool, Screen::kWidth + 
     const int penCost = penFitsBlank(first.attr) ? 0 : static_cast<int>(penChange(first.attr).size());
     const int writeCost = lastNeeded - column + 1 + penCost;
 
-    const std::string& ech = Caps::entry(caps_.eraseCharacters, lastNeeded - column + 1);
+    const std::string_view ech = Caps::entry(caps_.eraseCharacters, lastNeeded - column + 1);
     const bool elFits = view_.columns == Screen::kWidth && !caps_.clearToEndOfLine.empty();
     int bestCost = writeCost;
     enum class Choice { Write, Characters, ToEnd, ToEndAndRest } choice = Choice::Write;
