@@ -118,14 +118,18 @@ TerminalCapabilities capabilitiesOfLoadedEntry() {
     if (const char* csr = raw("csr")) {
         for (int top = 1; top <= Caps::kRows; ++top)
             for (int bottom = 1; bottom <= Caps::kRows; ++bottom)
-                caps.scrollRegions.push_back(withParameters(csr, top - 1, bottom - 1));
-        for (int rows = 1; rows <= Caps::kMostRows; ++rows)
-            caps.wholeScrollRegions.push_back(withParameters(csr, 0, rows - 1));
+                caps.scrollRegions.push_back(top < bottom ? withParameters(csr, top - 1, bottom - 1) : std::string());
+        caps.scrollRegionTemplate = csr;
     }
     return caps;
 }
 
 }  // namespace
+
+std::string wholeScrollRegion(const TerminalCapabilities& caps, int rows) {
+    if (caps.scrollRegionTemplate.empty() || rows < 1) return "";
+    return withParameters(caps.scrollRegionTemplate.c_str(), 0, rows - 1);
+}
 
 std::optional<TerminalCapabilities> terminalCapabilitiesOf(const std::string& name, std::string& error) {
     if (name.empty()) {

@@ -76,13 +76,11 @@ struct TerminalCapabilities {
     StringTable backgrounds;           // setab, or setb: [terminal colour 0-7]
     StringTable scrollRegions;       // csr: [(top - 1) * 25 + bottom - 1]
 
-    // csr from row 1 to row n, [n - 1]: the whole screen of a terminal n rows
-    // high, which set-up and release make the scrolling region.
-    StringTable wholeScrollRegions;
+    // csr itself, with its parameters, for wholeScrollRegion.
+    std::string scrollRegionTemplate;
 
     static constexpr int kColumns = 80;
     static constexpr int kRows = 25;
-    static constexpr int kMostRows = 512;
 
     std::string_view moveTo(int row, int column) const {
         return cursorAddress[static_cast<std::size_t>((row - 1) * kColumns + column - 1)];
@@ -96,6 +94,10 @@ struct TerminalCapabilities {
                                                                                 : std::string_view();
     }
 };
+
+// The whole screen of a terminal `rows` high as the scrolling region, which
+// set-up and release make it; empty where the terminal has no csr.
+std::string wholeScrollRegion(const TerminalCapabilities& caps, int rows);
 
 // The capabilities of the terminal type `name` (a TERM value); nothing, with
 // the reason in `error`, for a type terminfo does not know or one without

@@ -36,7 +36,7 @@ TEST(TerminalCapabilities, StringsOfAKnownType) {
     EXPECT_EQ(TerminalCapabilities::entry(xterm->backgrounds, 5), "\x1b[44m") << "colour 4, blue";
     EXPECT_EQ(TerminalCapabilities::entry(xterm->eraseCharacters, 12), "\x1b[12X");
     EXPECT_EQ(xterm->scrollRegion(2, 24), "\x1b[2;24r");
-    EXPECT_EQ(TerminalCapabilities::entry(xterm->wholeScrollRegions, 40), "\x1b[1;40r");
+    EXPECT_EQ(wholeScrollRegion(*xterm, 40), "\x1b[1;40r");
     EXPECT_EQ(xterm->ringBell, "\x07");
     EXPECT_TRUE(xterm->backColorErase);
     // Padding ($<50> after its clear) is dropped.

@@ -358,7 +358,7 @@ void TerminalConsole::setUpColors() {
 std::string TerminalConsole::enterSequence() const {
     std::string bytes = caps_.enterFullScreen + caps_.keypadOn;
     if (style_.encoding == TextEncoding::Ascii) bytes += caps_.enableLineDrawing;
-    bytes += TerminalCapabilities::entry(caps_.wholeScrollRegions, rows_);
+    bytes += wholeScrollRegion(caps_, rows_);
     return bytes;
 }
 
@@ -368,7 +368,7 @@ std::string TerminalConsole::enterSequence() const {
 // into the scrollback of some terminals).
 std::string TerminalConsole::leaveSequence() const {
     std::string bytes = caps_.attributesOff;
-    bytes += TerminalCapabilities::entry(caps_.wholeScrollRegions, rows_);
+    bytes += wholeScrollRegion(caps_, rows_);
     if (caps_.enterFullScreen.empty() && !caps_.clearToEndOfLine.empty()) {
         for (int row = 1; row <= std::min(rows_, TerminalCapabilities::kRows); ++row) {
             bytes += caps_.moveTo(row, 1);
