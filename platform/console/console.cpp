@@ -34,8 +34,9 @@ void endOfProgram() {
     ConsoleState& state = consoleState();
     state.exitHook = 0;
     if (!state.backend) return;
-    // A message left on the screen: say on standard error what lay behind it.
-    if (!screenAsText(state.screen, TextEncoding::Ascii).empty()) runtime::explainMessageEnding();
+    // A program that ends of itself with a message left on its screen ("Unable
+    // to find file QUOREL.TXT"): say on standard error what lay behind it.
+    if (runtime::endingStatus() == 0) runtime::explainMessageEnding(screenAsText(state.screen, TextEncoding::Ascii));
     state.backend->present(state.screen);
     state.backend->finish(state.screen);
 }

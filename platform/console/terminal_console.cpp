@@ -1,10 +1,14 @@
-// The terminal console: the cell model shown through ncursesw on /dev/tty,
-// keys read from the same terminal. The only file that includes curses: the
-// set-up, the output and the release of the terminal, and the reads behind
-// TerminalInput. The jobs around it are curses-free: key decoding and
-// reading (terminal_keys.h, terminal_key_reader.h), colours and text modes
-// (terminal_display.h), the line-drawing set (terminal_acs.h) and signals
-// (terminal_signals.h, platform/runtime/end_signals.h).
+// The terminal console: the cell model shown on /dev/tty in the terminal's
+// own terminfo strings, keys read from the same terminal through ncursesw.
+// The only file that includes curses: the set-up, the output and the release
+// of the terminal, and the reads behind TerminalInput. ncurses reads the
+// keys and nothing else; what the terminal shows is written here, one
+// write an update, with the bytes the terminal output writer works out
+// (terminal_output.h) from the capabilities of terminal_capabilities.h. The
+// jobs around it are curses-free: key decoding and reading (terminal_keys.h,
+// terminal_key_reader.h), colours and text modes (terminal_display.h), the
+// line-drawing set (terminal_acs.h) and signals (terminal_signals.h,
+// platform/runtime/end_signals.h).
 //
 // The project's headers come before curses.h: curses defines macros such as
 // getch that would otherwise rewrite the console's own declarations.
@@ -14,21 +18,26 @@
 #include "platform/console/frame_diff.h"
 #include "platform/console/key_decoder.h"
 #include "platform/console/screen_text.h"
-#include "platform/console/terminal_acs.h"
+#include "platform/console/terminal_capabilities.h"
 #include "platform/console/terminal_display.h"
 #include "platform/console/terminal_key_reader.h"
+#include "platform/console/terminal_output.h"
 #include "platform/console/terminal_signals.h"
+#include "platform/runtime/diagnostics.h"
 #include "platform/runtime/end_signals.h"
 #include "platform/runtime/locale.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/session.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -148,26 +157,71 @@ private:
     TypedCharacters characters_{[this](Read how) { return readTerminal(how); }};
 };
 
-// Drops padding ("$<5>") from a terminfo string, which only slow terminals need.
-std::string withoutPadding(const char* capability) {
-    std::string bytes;
-    for (const char* p = capability; *p; ++p) {
-        if (p[0] == '$' && p[1] == '<') {
-            while (*p && *p != '>') ++p;
-            if (!*p) break;
-            continue;
+// What a crash or a suspend puts back from inside a signal handler, where
+// only async-signal-safe calls may run: the bytes that give the terminal
+// back, written as they are, and the modes to set.
+struct TerminalRestore {
+    int fd = -1;
+    termios shellModes{};
+    termios programModes{};
+    bool haveModes = false;
+    char leave[512] = {};
+    std::size_t leaveLength = 0;
+};
+TerminalRestore restore;
+
+void writeRaw(int fd, const char* bytes, std::size_t length) {
+    while (length > 0) {
+        const ssize_t written = ::write(fd, bytes, length);
+        if (written > 0) {
+            bytes += written;
+            length -= static_cast<std::size_t>(written);
+        } else if (written < 0 && errno != EINTR) {
+            return;
         }
-        bytes.push_back(*p);
     }
-    return bytes;
 }
 
-bool capabilityPresent(const char* value) {
-    return value && value != reinterpret_cast<const char*>(-1);
+void giveTerminalBack() {
+    if (restore.fd < 0) return;
+    writeRaw(restore.fd, restore.leave, restore.leaveLength);
+    if (restore.haveModes) tcsetattr(restore.fd, TCSADRAIN, &restore.shellModes);
 }
 
-void endCursesMode() {
-    endwin();
+void takeTerminalAgain() {
+    if (restore.fd >= 0 && restore.haveModes) tcsetattr(restore.fd, TCSADRAIN, &restore.programModes);
+}
+
+// The terminal's size from the terminal itself; the terminfo entry's when it
+// does not say.
+void terminalSize(int fd, int& rows, int& columns) {
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        rows = size.ws_row;
+        columns = size.ws_col;
+        return;
+    }
+    rows = LINES;
+    columns = COLS;
+}
+
+// ncurses keeps three copies of the screen it would draw; it draws nothing
+// here, so it is told the screen is one cell (its size comes from LINES and
+// COLUMNS before the terminal's own). Those settings are the user's again
+// right after.
+SCREEN* newtermForKeys(std::FILE* output, std::FILE* input) {
+    const char* names[] = {"LINES", "COLUMNS"};
+    std::optional<std::string> saved[2];
+    for (int i = 0; i < 2; ++i) {
+        if (const char* value = std::getenv(names[i])) saved[i] = value;
+        setenv(names[i], "1", 1);
+    }
+    SCREEN* screen = newterm(nullptr, output, input);
+    for (int i = 0; i < 2; ++i) {
+        if (saved[i]) setenv(names[i], saved[i]->c_str(), 1);
+        else unsetenv(names[i]);
+    }
+    return screen;
 }
 
 class TerminalConsole : public Backend {
@@ -182,36 +236,53 @@ public:
     runtime::KeySource* keys() override { return &keys_; }
 
 private:
-    TerminalConsole(std::FILE* tty, SCREEN* screen)
-        : tty_(tty), screen_(screen), input_(fileno(tty)), keys_(input_, fileno(tty), [this] { repaint(); }) {}
+    TerminalConsole(std::FILE* tty, std::FILE* cursesOutput, SCREEN* screen, TerminalCapabilities caps)
+        : tty_(tty), cursesOutput_(cursesOutput), screen_(screen), caps_(std::move(caps)),
+          input_(fileno(tty)), keys_(input_, fileno(tty), [this] { repaint(); }) {}
 
     void setUpTerminal();
+    void silenceCurses();
     void freeControlKeys();
     void setUpColors();
+    void prepareRestore();
     void release(const std::string& farewell = "");
-    std::string clearingWithoutAlternateScreen() const;
-    void writeToTerminal(const std::string& bytes);
-
-    void draw(const FrameDiff& diff, const Screen& screen);
-    void putCell(int column, int row, Cell cell);
+    std::string enterSequence() const;
+    std::string leaveSequence() const;
+    bool send(const std::string& bytes);
+    void loseTerminal();
     void repaint();
 
+    int fd() const { return fileno(tty_); }
+
     std::FILE* tty_;
+    std::FILE* cursesOutput_;  // where ncurses writes: /dev/null once set up
     SCREEN* screen_;
+    TerminalCapabilities caps_;
     CursesInput input_;
     TerminalKeyReader keys_;
-    bool utf8_ = false;
-    TerminalColors colors_ = TerminalColors::None;
+    OutputStyle style_;
     int mode_ = 3;
+    int rows_ = TerminalCapabilities::kRows;
+    int columns_ = TerminalCapabilities::kColumns;
     bool released_ = false;
+    // What the terminal shows, and the frame it was last given.
+    TerminalView view_;
     Screen shown_;
     bool painted_ = false;
+    // The enter sequence is still to go out, with the next update; it went
+    // out at least once.
+    bool entering_ = true;
+    bool entered_ = false;
     std::optional<runtime::EndSignalGuard> endSignals_;
     std::optional<CrashGuard> crashGuard_;
     std::optional<ResizeWatch> resizeWatch_;
+    std::optional<SuspendWatch> suspendWatch_;
 };
 
 std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {
+    const char* term = std::getenv("TERM");
+    std::optional<TerminalCapabilities> caps = terminalCapabilitiesOf(term ? term : "", error);
+    if (!caps) return nullptr;
     const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         error = std::string("Cannot open the terminal /dev/tty (") + std::strerror(errno) +
@@ -219,159 +290,221 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {
         return nullptr;
     }
     std::FILE* tty = fdopen(fd, "r+");
-    if (!tty) {
-        ::close(fd);
+    const int outputFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    std::FILE* cursesOutput = outputFd >= 0 ? fdopen(outputFd, "w") : nullptr;
+    if (!tty || !cursesOutput) {
+        if (tty) std::fclose(tty);
+        else ::close(fd);
+        if (cursesOutput) std::fclose(cursesOutput);
+        else if (outputFd >= 0) ::close(outputFd);
         error = "Cannot open the terminal /dev/tty.";
         return nullptr;
     }
+    restore.fd = fd;
+    restore.haveModes = tcgetattr(fd, &restore.shellModes) == 0;
     // The locale decides whether the terminal takes UTF-8; numbers keep the
     // C locale's form.
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
-    SCREEN* screen = newterm(nullptr, tty, tty);
+    SCREEN* screen = newtermForKeys(cursesOutput, tty);
     if (!screen) {
-        const char* term = std::getenv("TERM");
-        error = term && *term ? std::string("Cannot use the terminal: TERM=\"") + term +
-                                    "\" is not a terminal type known to this system."
-                              : std::string("Cannot use the terminal: TERM is not set.");
+        error = std::string("Cannot use the terminal: TERM=\"") + term +
+                "\" is not a full-screen terminal type known to this system.";
+        std::fclose(cursesOutput);
         std::fclose(tty);
+        restore.fd = -1;
         return nullptr;
     }
-    std::unique_ptr<TerminalConsole> console(new TerminalConsole(tty, screen));
+    std::unique_ptr<TerminalConsole> console(new TerminalConsole(tty, cursesOutput, screen, std::move(*caps)));
     console->setUpTerminal();
     return console;
 }
 
+// ncurses reads the keys and sets the terminal's modes; everything the
+// terminal shows is written here. What ncurses would write itself (its own
+// set-up, the refreshes a key read makes) goes to /dev/null from the first
+// byte on: its output is buffered until the first keypad call.
 void TerminalConsole::setUpTerminal() {
     set_term(screen_);
-    utf8_ = runtime::localeIsUtf8();
+    style_.encoding = runtime::localeIsUtf8() ? TextEncoding::Utf8 : TextEncoding::Ascii;
     cbreak();  // keeps Ctrl-C as an interrupt
     noecho();
     nonl();    // Enter reads as 13, Ctrl-J as 10
     intrflush(stdscr, FALSE);
+    silenceCurses();
     keypad(stdscr, TRUE);
-    leaveok(stdscr, FALSE);
-    scrollok(stdscr, FALSE);
-    typeahead(-1);  // every wait shows its frame whole, even with keys queued
+    leaveok(stdscr, TRUE);
+    // stdscr counts as drawn: a key read never refreshes it.
+    wnoutrefresh(stdscr);
+    typeahead(-1);
     if (!std::getenv("ESCDELAY")) set_escdelay(25);
     setUpColors();
     defineKeys();
-    endSignals_.emplace();
-    crashGuard_.emplace(endCursesMode);
-    resizeWatch_.emplace();
     freeControlKeys();
-    mode_ = textModeOf(COLS, LINES, colors_);
+    terminalSize(fd(), rows_, columns_);
+    mode_ = textModeOf(columns_, rows_, style_.colors);
+    view_ = TerminalView::unknown(rows_, columns_, true);
+    prepareRestore();
+    endSignals_.emplace();
+    crashGuard_.emplace(giveTerminalBack);
+    resizeWatch_.emplace();
+    suspendWatch_.emplace(giveTerminalBack, takeTerminalAgain);
+}
+
+void TerminalConsole::silenceCurses() {
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0) return;
+    dup2(null, fileno(cursesOutput_));
+    ::close(null);
 }
 
 // cbreak leaves the terminal's flow control on, which swallows Ctrl-S and
 // Ctrl-Q and lets Ctrl-S freeze the output, and its quit character, which
 // makes Ctrl-\ kill the program with the terminal left in curses mode. Turn
-// both off so those keys arrive as keys, and make this the mode ncurses
-// brings back after a suspend; endwin restores the user's own modes.
+// both off so those keys arrive as keys; these are the modes a return from a
+// stop puts back.
 void TerminalConsole::freeControlKeys() {
-    const int fd = fileno(tty_);
     termios modes{};
-    if (tcgetattr(fd, &modes) != 0) return;
+    if (tcgetattr(fd(), &modes) != 0) return;
     modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
     modes.c_cc[VQUIT] = _POSIX_VDISABLE;
-    tcsetattr(fd, TCSADRAIN, &modes);
-    def_prog_mode();
+    tcsetattr(fd(), TCSADRAIN, &modes);
+    restore.programModes = modes;
 }
 
+// Colours where the terminal has them and the user has not asked for none
+// (NO_COLOR).
 void TerminalConsole::setUpColors() {
-    if (!has_colors() || start_color() == ERR) return;
-    colors_ = terminalColorsOf(COLORS, COLOR_PAIRS);
-    if (colors_ == TerminalColors::None) return;
-    assume_default_colors(COLOR_BLACK, COLOR_BLACK);
-    for (const ColorPair& pair : colorPairsFor(colors_)) init_pair(pair.number, pair.foreground, pair.background);
+    style_.colors = TerminalColors::None;
+    if (runtime::Session::current().settings().noColor) return;
+    if (caps_.foregrounds.size() < 8 || caps_.backgrounds.size() < 8) return;
+    style_.colors = terminalColorsOf(caps_.colors, caps_.pairs);
 }
 
-// Gives the terminal back: signal handlers, curses mode, and on a terminal
-// without an alternate screen a clear, then `farewell` on the normal screen.
-void TerminalConsole::release(const std::string& farewell) {
-    if (released_) return;
-    released_ = true;
-    endSignals_.reset();
-    crashGuard_.reset();
-    endwin();
-    resizeWatch_.reset();
-    writeToTerminal(clearingWithoutAlternateScreen() + farewell);
-    delscreen(screen_);
-    std::fclose(tty_);
+// Switches to the full screen (the alternate screen, where the terminal has
+// one), keys as terminfo describes them, the line-drawing set where the
+// locale is not UTF-8, and the whole screen as the scrolling region.
+std::string TerminalConsole::enterSequence() const {
+    std::string bytes = caps_.enterFullScreen + caps_.keypadOn;
+    if (style_.encoding == TextEncoding::Ascii) bytes += caps_.enableLineDrawing;
+    bytes += wholeScrollRegion(caps_, rows_);
+    return bytes;
 }
 
-// A terminal with an alternate screen gets its own contents back at endwin;
-// on one without, the program's colours would stay: clear it.
-std::string TerminalConsole::clearingWithoutAlternateScreen() const {
-    char enterCa[] = "smcup";
-    char clear[] = "clear";
-    if (capabilityPresent(tigetstr(enterCa))) return "";
-    const char* clearing = tigetstr(clear);
-    if (!capabilityPresent(clearing)) return "";
-    return withoutPadding(clearing);
-}
-
-void TerminalConsole::writeToTerminal(const std::string& bytes) {
-    const int fd = fileno(tty_);
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written > 0) done += static_cast<std::size_t>(written);
-        else if (errno != EINTR) break;
+// Gives the terminal back: plain attributes, the whole scrolling region, the
+// cursor, the keys; then the normal screen, or where there is no alternate
+// screen the rows erased one by one (erasing all at once would push the page
+// into the scrollback of some terminals).
+std::string TerminalConsole::leaveSequence() const {
+    std::string bytes = caps_.attributesOff;
+    bytes += wholeScrollRegion(caps_, rows_);
+    if (caps_.enterFullScreen.empty() && !caps_.clearToEndOfLine.empty()) {
+        for (int row = 1; row <= std::min(rows_, TerminalCapabilities::kRows); ++row) {
+            bytes += caps_.moveTo(row, 1);
+            bytes += caps_.clearToEndOfLine;
+        }
+        bytes += caps_.moveTo(1, 1);
     }
+    bytes += caps_.cursorVisible + caps_.keypadOff + caps_.exitFullScreen;
+    return bytes;
+}
+
+// Keeps the leave sequence where the crash and suspend handlers find it.
+void TerminalConsole::prepareRestore() {
+    const std::string bytes = leaveSequence();
+    restore.leaveLength = std::min(bytes.size(), sizeof restore.leave);
+    std::memcpy(restore.leave, bytes.data(), restore.leaveLength);
+}
+
+// One write of a whole update. False when the terminal did not take it all
+// in one go: it may then show something else than it was sent.
+bool TerminalConsole::send(const std::string& bytes) {
+    std::size_t done = 0;
+    bool whole = true;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd(), bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        done += static_cast<std::size_t>(written);
+        whole = whole && done == bytes.size();
+    }
+    return whole;
+}
+
+// The terminal's contents are unknown: the next update sets the terminal up
+// again and paints every cell.
+void TerminalConsole::loseTerminal() {
+    const int bells = view_.screen.bellCount;
+    view_ = TerminalView::unknown(rows_, columns_, !caps_.enterFullScreen.empty());
+    view_.screen.bellCount = bells;
+    entering_ = true;
 }
 
 void TerminalConsole::present(const Screen& screen) {
     runtime::endOnSignal();
     if (released_) return;
-    const FrameDiff diff = painted_ ? diffFrames(shown_, screen) : wholeFrame(screen);
-    if (diff.empty()) return;
-    draw(diff, screen);
+    if (terminalLost()) loseTerminal();
     shown_ = screen;
     painted_ = true;
-}
-
-void TerminalConsole::draw(const FrameDiff& diff, const Screen& screen) {
-    for (const CellRun& run : diff.runs)
-        for (std::size_t i = 0; i < run.cells.size(); ++i)
-            putCell(run.column + static_cast<int>(i), run.row, run.cells[i]);
-    if (diff.cursorShapeChanged) curs_set(screen.cursorShape == NOCURSOR ? 0 : 1);
-    if (diff.bells > 0) beep();
-    if (screen.cursorY <= LINES && screen.cursorX <= COLS)
-        wmove(stdscr, screen.cursorY - 1, screen.cursorX - 1);
-    wnoutrefresh(stdscr);
-    doupdate();
-}
-
-void TerminalConsole::putCell(int column, int row, Cell cell) {
-    if (row > LINES || column > COLS) return;
-    const CellLook look = cellLookOf(cell.attr, colors_);
-    attr_t attributes = (look.bold ? A_BOLD : A_NORMAL) | (look.reverse ? A_REVERSE : A_NORMAL) |
-                        (look.blink ? A_BLINK : A_NORMAL);
-    wchar_t text[CCHARW_MAX + 1] = {};
-    if (utf8_) {
-        text[0] = static_cast<wchar_t>(glyphOf(cell.byte));
-    } else if (const char letter = lineDrawingLetterOf(lineShapeOf(cell.byte))) {
-        attr_t lineAttributes = 0;
-        short linePair = 0;
-        getcchar(NCURSES_WACS(letter), text, &lineAttributes, &linePair, nullptr);
-        attributes |= lineAttributes & A_ALTCHARSET;
-    } else {
-        text[0] = static_cast<wchar_t>(asciiOf(cell.byte));
+    // A write the terminal did not take whole is tried again at once as a
+    // paint of every cell; should that fail too, the next update does it.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        TerminalUpdate update = updateTerminal(view_, screen, caps_, style_);
+        if (update.bytes.empty()) return;
+        const std::string bytes = entering_ ? enterSequence() + update.bytes : update.bytes;
+        entered_ = entered_ || entering_;
+        entering_ = false;
+        if (send(bytes)) {
+            view_ = std::move(update.view);
+            return;
+        }
+        loseTerminal();
     }
-    cchar_t shown;
-    setcchar(&shown, text, attributes, look.pair, nullptr);
-    mvwadd_wch(stdscr, row - 1, column - 1, &shown);
 }
 
-// After a resize the terminal's contents are unknown: paint every cell again.
+// After a resize or a stop the terminal's contents are unknown: paint every
+// cell again.
 void TerminalConsole::repaint() {
-    if (!painted_) return;
-    clearok(curscr, TRUE);
-    draw(wholeFrame(shown_), shown_);
+    terminalSize(fd(), rows_, columns_);
+    prepareRestore();
+    loseTerminal();
+    if (painted_) present(shown_);
 }
 
+// Gives the terminal back and writes `farewell` on the normal screen.
+void TerminalConsole::release(const std::string& farewell) {
+    if (released_) return;
+    released_ = true;
+    endSignals_.reset();
+    suspendWatch_.reset();
+    crashGuard_.reset();
+    resizeWatch_.reset();
+    if (entered_) {
+        const std::string leave = leaveSequence();
+        writeRaw(fd(), leave.data(), leave.size());
+    }
+    if (restore.haveModes) tcsetattr(fd(), TCSADRAIN, &restore.shellModes);
+    restore.fd = -1;
+    endwin();
+    delscreen(screen_);
+    writeRaw(fd(), farewell.data(), farewell.size());
+    std::fclose(cursesOutput_);
+    std::fclose(tty_);
+}
+
+// A run an ending signal cuts short ends as the reader's own end does, with
+// nothing of its screen left behind; other ends leave the last screen's text
+// readable (a start-up message, for instance).
 void TerminalConsole::finish(const Screen& last) {
-    release(screenAsText(last, utf8_ ? TextEncoding::Utf8 : TextEncoding::Ascii));
+    const bool bySignal = runtime::endingSignal() != 0;
+    release(bySignal ? std::string() : screenAsText(last, style_.encoding));
+    // A size the program could not use (it says "Cannot display book in
+    // current text mode"): what the terminal had, and what was needed.
+    if (mode_ == 1 || mode_ == 64)
+        runtime::reportAtExit(std::string(program_invocation_short_name) + ": the terminal is " +
+                              std::to_string(columns_) + "x" + std::to_string(rows_) + "; at least " +
+                              std::to_string(Screen::kWidth) + "x" + std::to_string(Screen::kHeight) +
+                              " is needed");
 }
 
 }  // namespace

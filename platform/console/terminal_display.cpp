@@ -32,16 +32,17 @@ int textModeOf(int columns, int lines, TerminalColors colors) {
 std::vector<ColorPair> colorPairsFor(TerminalColors colors) {
     std::vector<ColorPair> pairs;
     if (colors == TerminalColors::None) return pairs;
-    const int foregrounds = foregroundsOf(colors);
-    for (int background = 0; background < 8; ++background) {
-        for (int foreground = 0; foreground < foregrounds; ++foreground) {
-            const int pair = background * foregrounds + foreground;
-            if (pair == 0) continue;
-            const int color = kTerminalColorOfDos[foreground & 7] + (foreground & 8);
-            pairs.push_back({static_cast<short>(pair), static_cast<short>(color), kTerminalColorOfDos[background]});
-        }
-    }
+    const int count = foregroundsOf(colors) * 8;
+    for (int pair = 1; pair < count; ++pair) pairs.push_back(colorPairOf(static_cast<short>(pair), colors));
     return pairs;
+}
+
+ColorPair colorPairOf(short number, TerminalColors colors) {
+    const int foregrounds = foregroundsOf(colors);
+    const int foreground = number % foregrounds;
+    const int background = (number / foregrounds) & 7;
+    const int color = kTerminalColorOfDos[foreground & 7] + (foreground & 8);
+    return {number, static_cast<short>(color), kTerminalColorOfDos[background]};
 }
 
 CellLook cellLookOf(std::uint8_t attr, TerminalColors colors) {

@@ -33,6 +33,8 @@ struct ColorPair {
 // colours); pair 0, black on black, is the terminal's default and not
 // among them.
 std::vector<ColorPair> colorPairsFor(TerminalColors colors);
+// The colours of one pair number, pair 0 (black on black) included.
+ColorPair colorPairOf(short number, TerminalColors colors);
 
 struct CellLook {
     short pair = 0;

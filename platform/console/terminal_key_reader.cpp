@@ -39,11 +39,12 @@ bool TerminalKeyReader::takeKey(const Delivery& first) {
     return true;
 }
 
-// Sleeps until the terminal has input, a resize, or an ending signal. A
-// wait that fails for another reason than a signal will fail again: let the
-// read report the end of input rather than wait in a loop.
+// Sleeps until the terminal has input, a resize, a return from a stop or an
+// ending signal. A wait that fails for another reason than a signal will
+// fail again: let the read report the end of input rather than wait in a
+// loop.
 bool TerminalKeyReader::waitForInput() {
-    const int ready = runtime::pollInput(fd_, -1, {SIGWINCH}, resizeNoticed);
+    const int ready = runtime::pollInput(fd_, -1, {SIGWINCH, SIGCONT}, resizeNoticed);
     return ready > 0 || (ready < 0 && errno != EINTR);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/console/terminal_signals.h"
 
+#include <cerrno>
+
 namespace dos::console {
 namespace {
 
@@ -14,6 +16,36 @@ void onWinch(int signo) {
 }
 
 void (*restoreOnCrash)() = nullptr;
+
+void (*leaveOnStop)() = nullptr;
+void (*resumeOnContinue)() = nullptr;
+volatile sig_atomic_t continued = 0;
+struct sigaction stopAction {};
+
+void onStop(int) {
+    const int savedErrno = errno;
+    if (leaveOnStop) leaveOnStop();
+    // Stop as the signal would have stopped the program, and take the
+    // handler back once it goes on.
+    std::signal(SIGTSTP, SIG_DFL);
+    sigset_t stop, original;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, &original);
+    std::raise(SIGTSTP);
+    sigprocmask(SIG_SETMASK, &original, nullptr);
+    sigaction(SIGTSTP, &stopAction, nullptr);
+    errno = savedErrno;
+}
+
+// The terminal may show anything now: repaint it as after a resize.
+void onContinue(int) {
+    const int savedErrno = errno;
+    if (resumeOnContinue) resumeOnContinue();
+    continued = 1;
+    onWinch(SIGWINCH);
+    errno = savedErrno;
+}
 
 void onCrash(int signo) {
     if (restoreOnCrash) restoreOnCrash();
@@ -45,6 +77,29 @@ bool resizeNoticed() {
 
 void forgetResize() {
     resized = 0;
+}
+
+SuspendWatch::SuspendWatch(void (*leave)(), void (*resume)()) {
+    leaveOnStop = leave;
+    resumeOnContinue = resume;
+    continued = 0;
+    stopAction = handlerFor(onStop);
+    const struct sigaction continueAction = handlerFor(onContinue);
+    sigaction(SIGTSTP, &stopAction, &previousStop_);
+    sigaction(SIGCONT, &continueAction, &previousContinue_);
+}
+
+SuspendWatch::~SuspendWatch() {
+    sigaction(SIGTSTP, &previousStop_, nullptr);
+    sigaction(SIGCONT, &previousContinue_, nullptr);
+    leaveOnStop = nullptr;
+    resumeOnContinue = nullptr;
+}
+
+bool terminalLost() {
+    if (!continued) return false;
+    continued = 0;
+    return true;
 }
 
 CrashGuard::CrashGuard(void (*restoreTerminal)()) {

@@ -1,7 +1,8 @@
 // The terminal console's own signals, beside the ending ones that
 // platform/runtime/end_signals.h handles: a resize is noted for the key wait
-// and handed on to ncurses, and a crash gives the terminal back before the
-// program dies of it.
+// and handed on to ncurses, a suspend gives the terminal back and takes it
+// again when the program goes on, and a crash gives the terminal back before
+// the program dies of it.
 #pragma once
 
 #include <array>
@@ -20,6 +21,27 @@ public:
 };
 bool resizeNoticed();
 void forgetResize();
+
+// While it lives, Ctrl-Z (SIGTSTP) first calls `leave`, which gives the
+// terminal back as the shell had it, then stops the program. Whenever the
+// program goes on (SIGCONT: after Ctrl-Z, and after a stop it never saw,
+// such as kill -STOP), `resume` is called, which takes the terminal's modes
+// again, and the terminal's contents count as lost: terminalLost says so
+// once, and the key wait wakes as for a resize. Both callbacks run in a
+// signal handler: they may only make async-signal-safe calls.
+class SuspendWatch {
+public:
+    SuspendWatch(void (*leave)(), void (*resume)());
+    ~SuspendWatch();
+    SuspendWatch(const SuspendWatch&) = delete;
+    SuspendWatch& operator=(const SuspendWatch&) = delete;
+
+private:
+    struct sigaction previousStop_ {};
+    struct sigaction previousContinue_ {};
+};
+// Whether the program went on after a stop since the last call.
+bool terminalLost();
 
 inline constexpr std::array kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 

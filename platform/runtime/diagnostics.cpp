@@ -35,9 +35,9 @@ void noteUnopenedFile(const std::string& name, const std::string& reason) {
     state.unopenedReason = reason;
 }
 
-void explainMessageEnding() {
+void explainMessageEnding(const std::string& screenText) {
     RuntimeState& state = Session::current().runtime();
-    if (state.unopenedFile.empty()) return;
+    if (state.unopenedFile.empty() || screenText.find(state.unopenedFile) == std::string::npos) return;
     std::error_code failure;
     const std::string here = std::filesystem::current_path(failure).string();
     std::string line = std::string(program_invocation_short_name) + ": " + state.unopenedFile +

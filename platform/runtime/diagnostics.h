@@ -18,12 +18,13 @@ std::string printable(std::string_view text);
 void reportAtExit(std::string line);
 
 // A file the program asked for and could not open, and why. Kept until the
-// end: a program that then ends with a message on its screen ("Unable to
-// find file QUOREL.TXT") gets a line saying where the file was looked for,
-// and where an installed copy of it is to copy from (explainMessageEnding).
+// end: a program that then ends with a message naming the file on its
+// screen ("Unable to find file QUOREL.TXT") gets a line saying where the
+// file was looked for, and where an installed copy of it is to copy from.
 void noteUnopenedFile(const std::string& name, const std::string& reason);
-// The console calls it when the program ends with text left on its screen.
-void explainMessageEnding();
+// The console calls it with the text its screen is left showing when the
+// program ends of itself.
+void explainMessageEnding(const std::string& screenText);
 
 // Writes the queued lines and forgets them; the end of the program calls it
 // after the exit hooks.

@@ -79,3 +79,33 @@ TEST(DiagnosticsDeathTest, LinesReachStandardErrorWhenTheProgramExits) {
 }
 
 }  // namespace
+
+namespace {
+
+// The file behind a message: said only when the screen's message names the
+// file that could not be opened, so that a preference file missing in an
+// ordinary run (the key bar says "Bookmarker") is not mistaken for one.
+TEST(Diagnostics, AnUnopenedFileIsExplainedOnlyBesideAMessageNamingIt) {
+    struct Case {
+        const char* screen;
+        bool explained;
+    };
+    const Case cases[] = {
+        {"Unable to find file BOOKMARK\n\nProgram terminated...\n", true},
+        {"Page   1  Keys: PgUp PgDn  F1=Options  ESC=Exit  Bookmarker=Pg\n", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        rt::startTestSession();
+        StandardErrorPipe pipe;
+        rt::noteUnopenedFile("BOOKMARK", "No such file or directory");
+        rt::explainMessageEnding(c.screen);
+        rt::writeReportedLines();
+        const std::string said = pipe.take();
+        EXPECT_EQ(said.find("BOOKMARK cannot be opened in ") != std::string::npos, c.explained) << c.screen;
+        EXPECT_EQ(said.find("(No such file or directory)") != std::string::npos, c.explained) << c.screen;
+        rt::stopTestSession();
+    }
+}
+
+}  // namespace

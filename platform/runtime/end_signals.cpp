@@ -11,6 +11,7 @@ namespace dos::runtime {
 namespace {
 
 volatile sig_atomic_t recordedSignal = 0;
+int signalEndingProgram = 0;
 
 void recordSignal(int signo) {
     recordedSignal = signo;
@@ -20,6 +21,7 @@ void recordSignal(int signo) {
 
 EndSignalGuard::EndSignalGuard() {
     recordedSignal = 0;
+    signalEndingProgram = 0;
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = recordSignal;  // no SA_RESTART: the waits must wake up
@@ -38,7 +40,12 @@ void endOnSignal() {
     const int signo = recordedSignal;
     if (!signo) return;
     recordedSignal = 0;
+    signalEndingProgram = signo;
     dos::exit(128 + signo);
+}
+
+int endingSignal() {
+    return signalEndingProgram;
 }
 
 int pollInput(int fd, int timeoutMs, std::initializer_list<int> alsoWakeOn, bool (*woken)()) {

@@ -33,6 +33,10 @@ int pendingEndSignal();
 // Ends the program with status 128 plus the signal's number when one has
 // been recorded; otherwise returns.
 void endOnSignal();
+// The signal endOnSignal is ending the program for, while it does; 0 when
+// the program ends otherwise. The terminal console ends such a run as the
+// program's own end would, leaving nothing of the screen behind.
+int endingSignal();
 
 // Waits, as poll does, until `fd` has input or `timeoutMs` have passed
 // (negative: without limit). An ending signal, or one of `alsoWakeOn`, wakes

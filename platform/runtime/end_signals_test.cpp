@@ -69,6 +69,21 @@ TEST_F(EndSignalsTest, EachEndingSignalIsRecordedAndEndsTheProgramWithItsStatus)
     }
 }
 
+// What the exit hooks see: the signal that ends the program, and 0 for an
+// end of the program's own.
+TEST_F(EndSignalsTest, TheExitHooksKnowWhichSignalEndsTheProgram) {
+    EndSignalGuard guard;
+    int seen = -1;
+    addExitHook([&seen] { seen = endingSignal(); });
+    raise(SIGTERM);
+    EXPECT_EQ(runProgram(endIfSignalled), 143);
+    EXPECT_EQ(seen, SIGTERM);
+    EndSignalGuard next;
+    addExitHook([&seen] { seen = endingSignal(); });
+    EXPECT_EQ(runProgram([] { dos::exit(0); }), 0);
+    EXPECT_EQ(seen, 0) << "a program that ends itself";
+}
+
 TEST_F(EndSignalsTest, AGuardForgetsASignalRecordedBeforeIt) {
     {
         EndSignalGuard first;

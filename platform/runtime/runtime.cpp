@@ -131,12 +131,18 @@ int runProgram(void (*mainRoutine)()) {
         status = request.status;
     }
     --state().programDepth;
+    state().endingStatus = status;
     runExitHooks();
     return status;
 }
 
+int endingStatus() {
+    return state().endingStatus;
+}
+
 [[noreturn]] void exitProgram(int status) {
     if (state().programDepth > 0) throw ExitRequest{status};
+    state().endingStatus = status;
     runExitHooks();
     std::exit(status);
 }

@@ -76,6 +76,9 @@ void runWaitHooks();
 int addExitHook(Hook hook);
 void removeExitHook(int id);
 
+// The status the program is ending with, for the exit hooks.
+int endingStatus();
+
 // Runs a program's main routine and returns its exit status: the value given
 // to exit, or 0 when the routine returns. Exit hooks have run when it returns.
 // Tests call it in-process; each program's main() is one call of it.

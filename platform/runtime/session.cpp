@@ -56,6 +56,7 @@ Settings Settings::fromEnvironment() {
     settings.offscreen = !settings.outputPath.empty();
     settings.console = environment("QUOREL_CONSOLE");
     settings.sourceDateEpoch = secondsIn(environment("SOURCE_DATE_EPOCH"));
+    settings.noColor = !environment("NO_COLOR").empty();
     return settings;
 }
 

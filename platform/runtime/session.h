@@ -38,6 +38,8 @@ struct Settings {
     // SOURCE_DATE_EPOCH: the time of day, in seconds since the epoch, that
     // the clock starts from, so that runs seeded by the time repeat.
     std::optional<std::int64_t> sourceDateEpoch;
+    // NO_COLOR set and not empty: a terminal counts as one without colours.
+    bool noColor = false;
 
     static Settings fromEnvironment();
 };
@@ -97,6 +99,7 @@ struct RuntimeState {
     KeySource* keys = nullptr;  // what getch and kbhit read; null: an ended input
     int programDepth = 0;       // runProgram calls under way
     bool exiting = false;       // the exit hooks are running
+    int endingStatus = 0;       // the status the program ends with
     std::vector<std::string> reportedLines;  // for standard error at the end (diagnostics.h)
     std::string unopenedFile;                // the last file that could not be opened, and why
     std::string unopenedReason;

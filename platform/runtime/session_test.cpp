@@ -105,6 +105,20 @@ TEST(Session, SettingsComeFromTheEnvironmentOnce) {
     EXPECT_FALSE(SessionSetup::fromEnvironment().settings.offscreen);
 }
 
+// NO_COLOR counts when it holds anything, as the convention has it.
+TEST(Session, NoColorTakesAnyValueButEmpty) {
+    const struct {
+        const char* value;
+        bool noColor;
+    } cases[] = {{nullptr, false}, {"", false}, {"1", true}, {"0", true}, {"yes", true}};
+    for (const auto& c : cases) {
+        if (c.value) setenv("NO_COLOR", c.value, 1);
+        else unsetenv("NO_COLOR");
+        EXPECT_EQ(SessionSetup::fromEnvironment().settings.noColor, c.noColor) << (c.value ? c.value : "unset");
+    }
+    unsetenv("NO_COLOR");
+}
+
 TEST(SessionDeathTest, AnOperationWithoutASessionSaysSo) {
     EXPECT_DEATH(dos::rand(), "no session in force");
 }

@@ -49,20 +49,26 @@ class Run:
     def __init__(self, reader, workdir, tmux):
         self.reader, self.workdir, self.tmux = reader, workdir, tmux
 
-    def start(self, redirect="", width=80, height=25, pipe_from="", wrapper=""):
+    def start(self, redirect="", width=80, height=25, pipe_from="", prefix=""):
         self.open_shell(width, height)
-        self.launch(redirect, pipe_from, wrapper)
+        self.launch(redirect, pipe_from, prefix)
 
-    def open_shell(self, width=80, height=25):
+    def open_shell(self, width=80, height=25, shell=("sh", "-i")):
         self.tmux.run("kill-server", check=False)
-        self.tmux.run("new-session", "-d", "-x", str(width), "-y", str(height), "-c", self.workdir,
-                      "env", "PS1=$ ", "sh", "-i")
+        # A server still on its way out refuses the new session for a moment.
+        deadline = time.monotonic() + HANG_TIMEOUT_S
+        while self.tmux.run("new-session", "-d", "-x", str(width), "-y", str(height), "-c", self.workdir,
+                            "env", "PS1=$ ", *shell, check=False).returncode != 0:
+            if time.monotonic() > deadline:
+                raise AssertionError("tmux does not start a new session")
+            time.sleep(0.05)
         self.tmux.run("set-option", "-g", "status", "off")
         self.tmux.run("resize-window", "-x", str(width), "-y", str(height), check=False)
         self.tmux.wait_for("the shell prompt", lambda rows: rows[0].startswith("$"))
 
-    def launch(self, redirect="", pipe_from="", wrapper=""):
-        command = "%s%s %s" % (wrapper, shlex.quote(self.reader), redirect)
+    def launch(self, redirect="", pipe_from="", prefix=""):
+        """`prefix`: settings or a program the reader runs under."""
+        command = "%s%s %s" % (prefix, shlex.quote(self.reader), redirect)
         if pipe_from:
             command = "%s | %s" % (pipe_from, command)
         self.tmux.send("clear; %s; echo \"reader ended: $?\"" % command, "Enter")
@@ -189,7 +195,6 @@ def signal_scenario(signo, during):
         os.kill(pid, signo)
         status, rows = run.ended()
         check(status == 128 + signo, "ended by the signal's status, not a crash: %d" % status, rows)
-        # The last screen stays readable on the normal screen, as after any end.
         run.check_terminal_restored()
         run.check_no_core()
     scenario.__name__ = "%s_during_%s" % (signal.Signals(signo).name, during)
@@ -251,6 +256,10 @@ def refused_size(width, height):
         check(any(r.startswith("Cannot display book in current text mode") for r in rows),
               "the refusal message", rows)
         check(any(r.startswith("Program terminated...") for r in rows), "its second line", rows)
+        said = "reader: the terminal is %dx%d; at least 80x25 is needed" % (width, height)
+        # A narrow terminal wraps the line: read the rows run together.
+        check(said.replace(" ", "") in "".join(rows).replace(" ", ""),
+              "the size on standard error, after the message", rows)
         run.check_terminal_restored()
     scenario.__name__ = "started_at_%dx%d" % (width, height)
     return scenario
@@ -392,7 +401,7 @@ def book_read_error(run):
     """EIO on the book's third read (its third 4 KB): the reader ends as
     without a book, and says why on standard error once, below its message
     on the restored screen."""
-    run.start(wrapper=read_error_injected(os.path.join(run.workdir, "QUOREL.TXT"), 3))
+    run.start(prefix=read_error_injected(os.path.join(run.workdir, "QUOREL.TXT"), 3))
     status, rows = run.ended()
     check(status == 0, "status 0 as without a book", rows)
     message = [i for i, r in enumerate(rows) if r.startswith("Unable to find file QUOREL.TXT")]
@@ -408,7 +417,7 @@ def book_read_error(run):
 def bookmark_read_error(run):
     """EIO on reading BOOKMARK, which holds page 3: no bookmark, page 1."""
     write(os.path.join(run.workdir, "BOOKMARK"), b"\x03")
-    run.start(wrapper=read_error_injected(os.path.join(run.workdir, "BOOKMARK"), 1))
+    run.start(prefix=read_error_injected(os.path.join(run.workdir, "BOOKMARK"), 1))
     rows = run.wait_for_page(1)
     check(rows[24].rstrip().endswith("Bookmarker=Pg"), "no bookmark", rows)
     run.page_on_and_leave()
@@ -474,6 +483,117 @@ def planted_links(run):
     rows = run.leave()
     check((os.stat(victim).st_mode, open(victim, "rb").read()) == victim_before, "the linked file unchanged", rows)
     check(snapshot(run.workdir) == before, "links unchanged, nothing left behind", rows)
+def stopped_and_continued(run):
+    """kill -STOP, then fg in bash, which meanwhile put its own terminal
+    modes back: the reader takes its modes again and repaints, so PgDn pages
+    on and Esc ends it."""
+    run.open_shell(shell=("bash", "--norc", "--noprofile", "-i"))
+    run.launch()
+    before = run.wait_for_page()
+    os.kill(run.reader_pid(), signal.SIGSTOP)
+    run.tmux.wait_for("the shell's notice", lambda rows: any("Stopped" in r for r in rows))
+    run.tmux.send("fg", "Enter")
+    run.tmux.wait_for("the page repainted", lambda rows: rows[:25] == before[:25])
+    run.tmux.send("NPage")
+    run.wait_for_page(2)
+    # A list of commands stopped halfway does not go on after fg: ask for
+    # the status at the prompt.
+    run.tmux.send("Escape")
+    run.tmux.wait_for("the normal screen", lambda rows: run.pane("alternate_on") == "0")
+    time.sleep(0.2)
+    run.tmux.send('echo "reader ended: $?"', "Enter")
+    status, rows = run.ended()
+    check(status == 0, "status 0 after Esc", rows)
+    run.check_terminal_restored()
+
+
+def terminal_write_fails(fault):
+    """A write to the terminal that fails (EIO) or is cut short, injected by
+    strace into the thirtieth write, while the second page rolls in: the
+    next update paints the whole screen, so the page ends up whole."""
+    def second_page(run, prefix=""):
+        run.launch(prefix=prefix)
+        run.wait_for_page()
+        run.tmux.send("NPage")
+        return run.wait_for_page(2)
+
+    def scenario(run):
+        if shutil.which("strace") is None:
+            raise Skipped("strace is not installed")
+        run.open_shell()
+        whole = second_page(run)
+        run.leave()
+        run.launch(prefix="strace -o /dev/null -e inject=write:%s:when=30 " % fault)
+        run.wait_for_page()
+        run.tmux.send("NPage")
+        run.tmux.wait_for("page 2 whole", lambda rows: rows[:25] == whole[:25])
+        run.leave()
+        run.check_terminal_restored()
+    scenario.__name__ = "terminal_write_" + fault.split("=")[0]
+    return scenario
+
+
+def terminal_types_refused(run):
+    """TERM=dumb cannot place the cursor and an unknown type cannot be
+    driven: both are refused with the same message, and nothing is drawn."""
+    run.open_shell()
+    for term in ("dumb", "no-such-terminal"):
+        run.tmux.send("clear", "Enter")
+        run.launch(prefix="TERM=%s " % term)
+        status, rows = run.ended()
+        check(status == 1, "status 1 for TERM=%s" % term, rows)
+        check(('TERM="%s" is not a full-screen terminal type known to this system.' % term) in "".join(rows),
+              "the refusal for TERM=%s" % term, rows)
+        check(not any("QUOREL" in r for r in rows), "nothing drawn", rows)
+
+
+def no_color(run):
+    """NO_COLOR set: a monochrome display, black on light grey bars in
+    reverse video and no colour at all; set but empty, it changes nothing."""
+    for setting, coloured in (("NO_COLOR=1 ", False), ("NO_COLOR= ", True)):
+        run.start(prefix=setting)
+        run.wait_for_page()
+        screen = run.tmux.run("capture-pane", "-p", "-e").stdout
+        colours = re.findall(r"\x1b\[([0-9;]*)m", screen)
+        has_colour = any(int(p) // 10 in (3, 4, 9, 10) and int(p) not in (39, 49)
+                         for group in colours for p in group.split(";") if p)
+        check(has_colour == coloured, "%scolours: %s" % (setting, "shown" if has_colour else "none"),
+              screen.split("\n"))
+        if not coloured:
+            check(any("7" in group.split(";") for group in colours), "bars in reverse video",
+                  screen.split("\n"))
+        run.leave()
+
+
+def ends_as_esc_does(term):
+    """Ctrl-C leaves the shell's screen and scrollback as Esc does: nothing
+    of the page anywhere, whether the terminal has an alternate screen
+    (xterm-256color) or the page was drawn on the normal one (linux)."""
+    def whole_history(run):
+        text = run.tmux.run("capture-pane", "-p", "-S", "-", "-E", "-").stdout
+        return [line.rstrip() for line in text.split("\n") if not ENDED.match(line)]
+
+    def after(run, key):
+        run.open_shell()
+        run.tmux.send("seq 1 40", "Enter")
+        run.tmux.wait_for("the lines", lambda rows: any(r == "40" for r in rows))
+        run.launch(prefix="TERM=%s " % term)
+        run.wait_for_page()
+        run.tmux.send(key)
+        status, rows = run.ended()
+        check(status == (0 if key == "Escape" else 130), "status after %s: %s" % (key, status), rows)
+        ended = next(i for i, r in enumerate(rows) if ENDED.match(r))
+        run.tmux.wait_for("a fresh prompt", lambda rows: rows[ended + 1].startswith("$"))
+        return whole_history(run)
+
+    def scenario(run):
+        by_esc = after(run, "Escape")
+        by_ctrl_c = after(run, "C-c")
+        page = [line for line in by_ctrl_c if "LANTERNS" in line or "\u2591" in line or "QUOREL" in line]
+        check(not page, "nothing of the page after Ctrl-C", by_ctrl_c)
+        check(by_ctrl_c == by_esc, "the same screen and scrollback as after Esc", by_ctrl_c + ["-- Esc:"] + by_esc)
+    scenario.__name__ = "ctrl_c_leaves_scrollback_" + term.replace("-", "_")
+    return scenario
 
 
 SCENARIOS = {s.__name__: s for s in [
@@ -489,6 +609,8 @@ SCENARIOS = {s.__name__: s for s in [
     book_read_error, bookmark_read_error, silent_fifos("book", ["QUOREL.TXT"]),
     silent_fifos("preferences", ["COLOR.SET", "BOOKMARK"]),
     planted_links,
+    stopped_and_continued, terminal_write_fails("error=EIO"), terminal_write_fails("retval=5"),
+    terminal_types_refused, no_color, ends_as_esc_does("xterm-256color"), ends_as_esc_does("linux"),
 ]}
 SCENARIOS["stdin_closed"] = keys_from_terminal_only("<&-")
 SCENARIOS["stdin_empty"] = keys_from_terminal_only("</dev/null")

@@ -1,0 +1,160 @@
+// The terminfo lookups: the only use of ncurses' terminfo level outside the
+// key reading. term.h defines a macro for every capability name (lines,
+// columns, bell, ...), so it stays in this file.
+#include "platform/console/terminal_capabilities.h"
+
+#include <curses.h>
+#include <term.h>
+
+namespace dos::console {
+namespace {
+
+// Drops padding ("$<5>", "$<100/>"), which only slow terminals need.
+std::string withoutPadding(const char* capability) {
+    std::string bytes;
+    for (const char* p = capability; *p; ++p) {
+        if (p[0] == '$' && p[1] == '<') {
+            while (*p && *p != '>') ++p;
+            if (!*p) break;
+            continue;
+        }
+        bytes.push_back(*p);
+    }
+    return bytes;
+}
+
+bool present(const char* value) {
+    return value && value != reinterpret_cast<const char*>(-1);
+}
+
+// The string of a capability of the loaded entry, or nothing when it lacks it.
+const char* raw(const char* name) {
+    const char* value = tigetstr(name);
+    return present(value) ? value : nullptr;
+}
+
+std::string stringOf(const char* name) {
+    const char* value = raw(name);
+    return value ? withoutPadding(value) : std::string();
+}
+
+bool flagOf(const char* name) {
+    return tigetflag(name) > 0;
+}
+
+int numberOf(const char* name) {
+    const int value = tigetnum(name);
+    return value > 0 ? value : 0;
+}
+
+std::string withParameters(const char* capability, int first, int second = 0) {
+    const char* expanded = tiparm(capability, first, second);
+    return expanded ? withoutPadding(expanded) : std::string();
+}
+
+// `count` expansions of a capability with one parameter: `parameterOf(i)` for i = 0 ...
+template <typename Parameter>
+StringTable tableOf(const char* name, int count, Parameter parameterOf) {
+    StringTable table;
+    const char* capability = raw(name);
+    if (!capability) return table;
+    for (int i = 0; i < count; ++i) table.push_back(withParameters(capability, parameterOf(i)));
+    return table;
+}
+
+// setf and setb number colours blue 1, red 4, where setaf has red 1, blue 4.
+int bgrOf(int color) {
+    return ((color & 1) << 2) | (color & 2) | ((color & 4) >> 2) | (color & 8);
+}
+
+StringTable colorTable(const char* ansi, const char* bgr, int count) {
+    if (raw(ansi)) return tableOf(ansi, count, [](int color) { return color; });
+    return tableOf(bgr, count, bgrOf);
+}
+
+TerminalCapabilities capabilitiesOfLoadedEntry() {
+    using Caps = TerminalCapabilities;
+    TerminalCapabilities caps;
+    caps.autoMargins = flagOf("am");
+    caps.wrapGlitch = flagOf("xenl");
+    caps.backColorErase = flagOf("bce");
+    caps.moveInAttributes = flagOf("msgr");
+    caps.colors = numberOf("colors");
+    caps.pairs = numberOf("pairs");
+
+    caps.clearScreen = stringOf("clear");
+    caps.clearToEndOfLine = stringOf("el");
+    caps.attributesOff = stringOf("sgr0");
+    caps.bold = stringOf("bold");
+    caps.blink = stringOf("blink");
+    caps.reverse = stringOf("rev");
+    caps.cursorInvisible = stringOf("civis");
+    caps.cursorVisible = stringOf("cnorm");
+    caps.carriageReturn = stringOf("cr");
+    caps.cursorDown = stringOf("cud1");
+    caps.cursorHome = stringOf("home");
+    caps.scrollForward = stringOf("ind");
+    caps.scrollReverse = stringOf("ri");
+    caps.ringBell = raw("bel") ? stringOf("bel") : stringOf("flash");
+    caps.enterLineDrawing = stringOf("smacs");
+    caps.exitLineDrawing = stringOf("rmacs");
+    caps.lineDrawingPairs = stringOf("acsc");
+    caps.enableLineDrawing = stringOf("enacs");
+    caps.enterFullScreen = stringOf("smcup");
+    caps.exitFullScreen = stringOf("rmcup");
+    caps.keypadOn = stringOf("smkx");
+    caps.keypadOff = stringOf("rmkx");
+
+    if (const char* cup = raw("cup")) {
+        for (int row = 1; row <= Caps::kRows; ++row)
+            for (int column = 1; column <= Caps::kColumns; ++column)
+                caps.cursorAddress.push_back(withParameters(cup, row - 1, column - 1));
+    }
+    caps.columnAddress = tableOf("hpa", Caps::kColumns, [](int i) { return i; });
+    caps.cursorForward = tableOf("cuf", Caps::kColumns, [](int i) { return i + 1; });
+    caps.eraseCharacters = tableOf("ech", Caps::kColumns, [](int i) { return i + 1; });
+    caps.foregrounds = colorTable("setaf", "setf", 16);
+    caps.backgrounds = colorTable("setab", "setb", 8);
+    if (const char* csr = raw("csr")) {
+        for (int top = 1; top <= Caps::kRows; ++top)
+            for (int bottom = 1; bottom <= Caps::kRows; ++bottom)
+                caps.scrollRegions.push_back(top < bottom ? withParameters(csr, top - 1, bottom - 1) : std::string());
+        caps.scrollRegionTemplate = csr;
+    }
+    return caps;
+}
+
+}  // namespace
+
+std::string wholeScrollRegion(const TerminalCapabilities& caps, int rows) {
+    if (caps.scrollRegionTemplate.empty() || rows < 1) return "";
+    return withParameters(caps.scrollRegionTemplate.c_str(), 0, rows - 1);
+}
+
+std::optional<TerminalCapabilities> terminalCapabilitiesOf(const std::string& name, std::string& error) {
+    if (name.empty()) {
+        error = "Cannot use the terminal: TERM is not set.";
+        return std::nullopt;
+    }
+    const std::string refusal =
+        "Cannot use the terminal: TERM=\"" + name + "\" is not a full-screen terminal type known to this system.";
+    // Load the entry on its own, leaving any terminal already set up alone.
+    TERMINAL* const previous = cur_term;
+    int status = 0;
+    if (setupterm(name.c_str(), 2, &status) != OK) {
+        set_curterm(previous);
+        error = refusal;
+        return std::nullopt;
+    }
+    TERMINAL* const loaded = cur_term;
+    std::optional<TerminalCapabilities> caps = capabilitiesOfLoadedEntry();
+    set_curterm(previous);
+    del_curterm(loaded);
+    if (caps->cursorAddress.empty()) {
+        error = refusal;
+        return std::nullopt;
+    }
+    return caps;
+}
+
+}  // namespace dos::console
