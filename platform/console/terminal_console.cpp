@@ -280,13 +280,16 @@ private:
 };
 
 std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {
-    const char* term = std::getenv("TERM");
-    std::optional<TerminalCapabilities> caps = terminalCapabilitiesOf(term ? term : "", error);
-    if (!caps) return nullptr;
     const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         error = std::string("Cannot open the terminal /dev/tty (") + std::strerror(errno) +
                 "): run the program in a terminal window.";
+        return nullptr;
+    }
+    const char* term = std::getenv("TERM");
+    std::optional<TerminalCapabilities> caps = terminalCapabilitiesOf(term ? term : "", error);
+    if (!caps) {
+        ::close(fd);
         return nullptr;
     }
     std::FILE* tty = fdopen(fd, "r+");

@@ -523,7 +523,10 @@ def terminal_write_fails(fault):
         run.open_shell()
         whole = second_page(run)
         run.leave()
-        run.launch(prefix="strace -o /dev/null -e inject=write:%s:when=30 " % fault)
+        # LeakSanitizer cannot run under ptrace: a sanitizer tree's reader
+        # checks everything else.
+        run.launch(prefix='ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" '
+                          "strace -o /dev/null -e inject=write:%s:when=30 " % fault)
         run.wait_for_page()
         run.tmux.send("NPage")
         run.tmux.wait_for("page 2 whole", lambda rows: rows[:25] == whole[:25])
