@@ -53,6 +53,7 @@ struct TerminalCapabilities {
     std::string cursorVisible;      // cnorm
     std::string carriageReturn;     // cr
     std::string cursorDown;         // cud1
+    std::string cursorBack;         // cub1
     std::string cursorHome;         // home
     std::string scrollForward;      // ind: at the region's bottom, its rows move up
     std::string scrollReverse;      // ri: at the region's top, its rows move down

@@ -51,7 +51,6 @@ public:
     void placeCursor();
     void ringBells();
 
-    std::size_t size() const { return out_.size(); }
     TerminalUpdate result() && {
         view_.screen.bellCount = next_.bellCount;
         view_.fresh = false;
@@ -80,7 +79,7 @@ private:
 
     void drawRow(int row, const std::array<bool, Screen::kWidth + 2>& changed);
     bool eraseBlanks(int row, int column, std::array<bool, Screen::kWidth + 2>& needed);
-    void put(int row, int column);
+    void put(int row, int column, bool exact = false);
     void eraseCells(int row, int fromColumn, int toColumn, std::string_view erase);
     int costOfWriting(int row, int fromColumn, int toColumn) const;
 
@@ -222,7 +221,8 @@ std::string Writer::rewriteOfGap(int row, int fromColumn, int toColumn) const {
     return bytes;
 }
 
-// The cheapest bytes that take the cursor to `to`. `forWriting`: a character
+// The cheapest bytes that take the cursor to `to` (cup, home, hpa, cuf, cub1,
+// cr, cr and cud1, or the cells between written again). `forWriting`: a character
 // is written there next, so a cursor waiting at the end of the row above
 // needs no move at all.
 std::string Writer::movement(Place to, bool forWriting) const {
@@ -246,6 +246,7 @@ std::string Writer::movement(Place to, bool forWriting) const {
         if (to.column == column) return "";
         consider(std::string(Caps::entry(caps_.columnAddress, to.column)));
         if (to.column == 1 && !caps_.carriageReturn.empty()) consider(caps_.carriageReturn);
+        if (to.column == column - 1) consider(caps_.cursorBack);
         if (to.column > column) {
             consider(std::string(Caps::entry(caps_.cursorForward, to.column - column)));
             if (to.column - column <= kLongestRewrite) {
@@ -269,8 +270,9 @@ void Writer::moveTo(Place to, bool forWriting) {
 
 // --- Drawing ------------------------------------------------------------------
 
-// Writes the cell at `column`.
-void Writer::put(int row, int column) {
+// Writes the cell at `column`; a blank with any pen of its background unless
+// `exact`.
+void Writer::put(int row, int column, bool exact) {
     const Cell& cell = next_.at(column, row);
     const bool lastColumn = column == view_.columns;
     // Where writing the last column moves the cursor on to the next row at
@@ -278,7 +280,7 @@ void Writer::put(int row, int column) {
     if (lastColumn && caps_.autoMargins && !caps_.wrapGlitch && (row == view_.regionBottom || row == view_.rows))
         return;
     moveTo({row, column}, true);
-    const bool blank = isBlank(cell.byte);
+    const bool blank = isBlank(cell.byte) && !exact;
     if (!(blank && penFitsBlank(cell.attr))) setPen(cell.attr);
     const Glyph glyph = glyphOf(cell.byte);
     if (style_.encoding == TextEncoding::Ascii) setLineDrawing(glyph.lineDrawing);
@@ -448,9 +450,13 @@ void Writer::hideCursorIfHidden() {
     view_.cursorShown = 0;
 }
 
+// Some terminals draw the cursor in its cell's text colour: the cell under a
+// visible cursor is the frame's own, blank or not.
 void Writer::placeCursor() {
     const bool inside = next_.cursorY <= view_.rows && next_.cursorX <= view_.columns;
     if (next_.cursorShape == NOCURSOR || !inside) return;
+    if (view_.screen.at(next_.cursorX, next_.cursorY) != next_.at(next_.cursorX, next_.cursorY))
+        put(next_.cursorY, next_.cursorX, true);
     moveTo({next_.cursorY, next_.cursorX}, false);
     if (view_.cursorShown != 1) out_ += caps_.cursorVisible;
     view_.cursorShown = 1;

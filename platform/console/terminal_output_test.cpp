@@ -125,6 +125,14 @@ std::vector<Case> cases() {
                         s.cursorY = 25;
                     }),
                     "\x1b[25;5H\x1b[?12l\x1b[?25h", "\x1b[25;5H\x1b[34h\x1b[?25h"});
+    list.push_back({"the cursor shown on a blank: the cell takes its own text colour, which the cursor may show in",
+                    terminalShowing(blank), screenWith([](Screen& s) {
+                        s.at(5, 25) = Cell{' ', 0x0F};
+                        s.cursorShape = NORMALCURSOR;
+                        s.cursorX = 5;
+                        s.cursorY = 25;
+                    }),
+                    "\x1b[25;5H\x1b[97m \b\x1b[?12l\x1b[?25h", "\x1b[25;5H\x1b[97m \b\x1b[34h\x1b[?25h"});
     {
         TerminalView cursorShown = terminalShowing(screenWith([](Screen& s) { s.cursorShape = NORMALCURSOR; }));
         cursorShown.cursorShown = 1;
