@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/runtime/install_paths.h"
 #include "platform/runtime/session.h"
 
 namespace dos::runtime {
@@ -44,10 +45,9 @@ void explainMessageEnding(const std::string& screenText) {
                        " cannot be opened in " + (failure ? "the current directory" : here) + " (" +
                        state.unopenedReason + ")";
     // An installed copy beside the program: PREFIX/share/quorel/ for PREFIX/bin/.
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", failure);
-    const auto installed = program.parent_path().parent_path() / "share" / "quorel" / state.unopenedFile;
-    if (!failure && std::filesystem::is_regular_file(installed, failure))
-        line += "; copy the sample book from " + installed.lexically_normal().string();
+    const auto installed = installedPath("share/quorel/" + state.unopenedFile);
+    if (!installed.empty() && std::filesystem::is_regular_file(installed, failure))
+        line += "; copy the sample book from " + installed.string();
     reportAtExit(line);
     state.unopenedFile.clear();
 }

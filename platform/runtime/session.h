@@ -139,7 +139,6 @@ public:
         if (!slot) adopt(layer, std::make_unique<Part>());
         return static_cast<Part&>(*slot);
     }
-    bool hasPart(Layer layer) const { return parts_[static_cast<std::size_t>(layer)] != nullptr; }
 
 private:
     void adopt(Layer layer, std::unique_ptr<SessionPart> part);

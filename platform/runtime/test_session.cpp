@@ -19,8 +19,4 @@ void stopTestSession() {
     session.reset();
 }
 
-Session& testSession() {
-    return session ? *session : startTestSession();
-}
-
 }  // namespace dos::runtime

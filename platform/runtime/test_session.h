@@ -11,7 +11,5 @@ namespace dos::runtime {
 Session& startTestSession(SessionSetup setup = {});
 // Destroys the test's session, if there is one.
 void stopTestSession();
-// The test's session, starting a default one when there is none.
-Session& testSession();
 
 }  // namespace dos::runtime

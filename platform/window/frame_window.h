@@ -16,7 +16,7 @@
 
 namespace dos::frame {
 
-struct WindowSpec {
+struct WindowRequest {
     const char* title;        // the window's title, "Quorel reader"
     const char* windowClass;  // the X11 class and Wayland app id, "quorel-reader"
     Size frame;               // the frame's pixels, 720x400 for the text screen
@@ -32,8 +32,8 @@ struct WindowEvents {
 class FrameWindow {
 public:
     virtual ~FrameWindow() = default;
-    // Shows a frame of spec.frame ARGB pixels (0xAARRGGBB), scaled to the
-    // window's picture.
+    // Shows a frame of the requested size in ARGB pixels (0xAARRGGBB),
+    // scaled to the window's picture.
     virtual void show(const std::uint32_t* argb) = 0;
     // Adds what has happened to `events`; waits up to `timeoutMs` for the
     // first event when none is there (0: never waits; negative: until one

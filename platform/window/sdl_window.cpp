@@ -224,23 +224,23 @@ Size windowSize(Size frame) {
     return pictureSize(frame, factor);
 }
 
-FrameWindow* openWindow(const WindowSpec& spec, std::string* error) {
+FrameWindow* openWindow(const WindowRequest& request, std::string* error) {
     // SDL 2 takes the window's class only from the environment; a class the
     // user set there wins.
     for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"})
-        setenv(name, spec.windowClass, 0);
+        setenv(name, request.windowClass, 0);
     if (!startVideo(error)) return nullptr;
-    const Size size = windowSize(spec.frame);
+    const Size size = windowSize(request.frame);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // High-DPI aware: on a scaled desktop the output has more pixels than the
     // window has points, and the frame is scaled to the pixels.
     SDL_Window* window =
-        SDL_CreateWindow(spec.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+        SDL_CreateWindow(request.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                          size.height, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     SDL_Renderer* renderer = window ? createRenderer(window) : nullptr;
     SDL_Texture* texture =
         renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     spec.frame.width, spec.frame.height)
+                                     request.frame.width, request.frame.height)
                  : nullptr;
     if (!texture) {
         *error = SDL_GetError();
@@ -250,7 +250,7 @@ FrameWindow* openWindow(const WindowSpec& spec, std::string* error) {
         return nullptr;
     }
     SDL_StartTextInput();
-    return new SdlWindow(spec.frame, window, renderer, texture);
+    return new SdlWindow(request.frame, window, renderer, texture);
 }
 
 }  // namespace
@@ -269,9 +269,9 @@ __attribute__((visibility("default"))) bool quorel_display_reachable(char* error
 }
 
 __attribute__((visibility("default"))) dos::frame::FrameWindow* quorel_open_frame_window(
-    const dos::frame::WindowSpec* spec, char* error, std::size_t size) {
+    const dos::frame::WindowRequest* request, char* error, std::size_t size) {
     std::string reason;
-    dos::frame::FrameWindow* window = dos::frame::openWindow(*spec, &reason);
+    dos::frame::FrameWindow* window = dos::frame::openWindow(*request, &reason);
     if (!window) dos::frame::setError(error, size, reason);
     return window;
 }

@@ -1,10 +1,10 @@
 #include "platform/window/window_module.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
-#include <climits>
 #include <string>
+
+#include "platform/runtime/install_paths.h"
 
 namespace dos::frame {
 namespace {
@@ -12,12 +12,8 @@ namespace {
 // Beside the program: build/bin/reader finds build/lib/quorel/modules/, an
 // installed PREFIX/bin/reader finds PREFIX/lib/quorel/modules/.
 std::string modulePath() {
-    char self[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return "quorel-window.so";
-    std::string path(self, static_cast<std::size_t>(length));
-    path.erase(path.find_last_of('/') + 1);
-    return path + "../lib/quorel/modules/quorel-window.so";
+    const auto path = runtime::installedPath("lib/quorel/modules/quorel-window.so");
+    return path.empty() ? "quorel-window.so" : path.string();
 }
 
 struct Module {
@@ -61,14 +57,14 @@ bool displayReachable(std::string* error) {
     return reachable;
 }
 
-std::unique_ptr<FrameWindow> openFrameWindow(const WindowSpec& spec, std::string* error) {
+std::unique_ptr<FrameWindow> openFrameWindow(const WindowRequest& request, std::string* error) {
     const Module& m = module();
     if (!m.error.empty()) {
         *error = m.error;
         return nullptr;
     }
     char reason[512] = "";
-    std::unique_ptr<FrameWindow> window(m.openWindow(&spec, reason, sizeof reason));
+    std::unique_ptr<FrameWindow> window(m.openWindow(&request, reason, sizeof reason));
     if (!window) *error = reason;
     return window;
 }

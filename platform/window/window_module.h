@@ -15,12 +15,12 @@ namespace dos::frame {
 bool displayReachable(std::string* error);
 
 // Opens a window; null with the reason in *error.
-std::unique_ptr<FrameWindow> openFrameWindow(const WindowSpec& spec, std::string* error);
+std::unique_ptr<FrameWindow> openFrameWindow(const WindowRequest& request, std::string* error);
 
 // The module's own entry points, as the loader finds them; a reason for a
 // failure is written into `error` (a buffer of `size` bytes).
 using DisplayReachableFn = bool (*)(char* error, std::size_t size);
-using OpenWindowFn = FrameWindow* (*)(const WindowSpec* spec, char* error, std::size_t size);
+using OpenWindowFn = FrameWindow* (*)(const WindowRequest* request, char* error, std::size_t size);
 inline constexpr const char* kDisplayReachableSymbol = "quorel_display_reachable";
 inline constexpr const char* kOpenWindowSymbol = "quorel_open_frame_window";
 
