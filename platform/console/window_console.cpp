@@ -1,8 +1,8 @@
 #include "platform/console/window_console.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -12,7 +12,7 @@
 #include "platform/runtime/end_signals.h"
 #include "platform/runtime/pc_palette.h"
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/pc_keys.h"
+#include "platform/window/paced_window.h"
 #include "platform/window/window_module.h"
 
 namespace dos::console {
@@ -40,41 +40,42 @@ public:
         runtime::endOnSignal();
         if (!(screen == shown_)) {
             shown_ = screen;
-            frameDue_ = true;
+            window_.markDue();
         }
         takeEvents(0);
-        if (frameDue_ && Clock::now() - lastShown_ >= std::chrono::milliseconds(window_->refreshIntervalMs()))
-            show();
+        if (window_.dueThisRefresh()) show();
     }
 
     int readKey() override {
         for (;;) {
             runtime::endOnSignal();
-            if (frameDue_ || blinkPhaseChanged()) show();
-            if (const auto code = typeAhead_.take()) return *code;
+            if (window_.due() || blinkPhaseChanged()) show();
+            if (const auto code = window_.keys().take()) return *code;
             takeEvents(waitMs());
         }
     }
 
     bool keyWaiting() override {
         takeEvents(0);
-        return !typeAhead_.empty();
+        return !window_.keys().empty();
     }
 
     // A screen left with a message on it (no book, too little memory) stays
     // in view until a key or the close button, as the PC's screen kept it,
     // and its text also goes to standard error.
     void finish(const Screen& last) override {
-        if (closed_) return;
+        // Closed, or ended by a signal: no message to keep.
+        if (closed_ || runtime::endingStatus() != 0) return;
         const std::string text = screenAsText(last, TextEncoding::Utf8);
         if (text.empty()) return;
         std::fputs(text.c_str(), stderr);
         shown_ = last;
-        frame::WindowEvents events;
-        while (events.codes.empty() && !events.closed && !runtime::pendingEndSignal()) {
-            if (events.redraw || blinkPhaseChanged()) show();
-            events.redraw = false;
-            window_->takeEvents(waitMs(), events);
+        // Keys typed before the message came are not the key that ends it.
+        window_.keys() = TypeAhead{};
+        bool closed = false;
+        while (window_.keys().empty() && !closed && !runtime::pendingEndSignal()) {
+            if (window_.due() || blinkPhaseChanged()) show();
+            closed = window_.takeEvents(waitMs());
         }
     }
 
@@ -102,37 +103,27 @@ private:
     // Takes the window's events; the close button ends the program as Esc
     // does, with status 0.
     void takeEvents(int timeoutMs) {
-        frame::WindowEvents events;
-        window_->takeEvents(timeoutMs, events);
-        typeAhead_.add(events.codes);
-        if (events.redraw) frameDue_ = true;
-        if (events.closed) {
-            closed_ = true;
-            dos::exit(0);
-        }
+        if (!window_.takeEvents(timeoutMs)) return;
+        closed_ = true;
+        dos::exit(0);
     }
 
     void show() {
         phase_ = phaseNow();
         const ScreenImage image = renderScreen(shown_, font_, glyphs_, phase_);
         for (std::size_t i = 0; i < argb_.size(); ++i) argb_[i] = argbOf(kPcPalette[image.pixels[i] & 15]);
-        window_->show(argb_.data());
-        lastShown_ = Clock::now();
-        frameDue_ = false;
+        window_.show(argb_.data());
     }
 
     PsfFont font_;
     Cp437Glyphs glyphs_;
-    std::unique_ptr<frame::FrameWindow> window_;
+    frame::PacedWindow window_;
     std::vector<std::uint32_t> argb_;
     runtime::EndSignalGuard signals_;
     Screen shown_;
-    bool frameDue_ = true;
     bool closed_ = false;
     BlinkPhase phase_;
-    TypeAhead typeAhead_;
     Clock::time_point opened_ = Clock::now();
-    Clock::time_point lastShown_{};
 };
 
 }  // namespace

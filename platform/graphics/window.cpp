@@ -1,18 +1,15 @@
 #include "platform/graphics/window.h"
 
-#include <chrono>
 #include <cstdint>
 #include <vector>
 
 #include "platform/runtime/pc_palette.h"
-#include "platform/runtime/pc_keys.h"
+#include "platform/window/paced_window.h"
 #include "platform/window/window_module.h"
 
 namespace gfx {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // The longest a blocking key read sleeps: it bounds how late a quit is seen.
 constexpr int kLongestWaitMs = 500;
@@ -24,20 +21,19 @@ public:
           argb_(static_cast<std::size_t>(mode.width) * mode.height) {}
 
     void service(Canvas screen, bool changed) override {
-        if (changed) frameDue_ = true;
+        if (changed) window_.markDue();
         takeEvents(0);
-        if (frameDue_ && Clock::now() - lastFrame_ >= std::chrono::milliseconds(window_->refreshIntervalMs()))
-            present(screen);
+        if (window_.dueThisRefresh()) present(screen);
     }
 
-    bool keyWaiting() override { return !keys_.empty(); }
+    bool keyWaiting() override { return !window_.keys().empty(); }
 
     // A blocking wait shows the screen as it is now, then sleeps until an
     // event comes.
     std::optional<int> readKey(Canvas screen) override {
         for (;;) {
-            if (frameDue_) present(screen);
-            if (const auto code = keys_.take()) return *code;
+            if (window_.due()) present(screen);
+            if (const auto code = window_.keys().take()) return *code;
             if (quit_) return std::nullopt;
             takeEvents(kLongestWaitMs);
         }
@@ -45,40 +41,30 @@ public:
 
     bool quitRequested() override { return quit_; }
 
-    void close(Canvas) override { window_.reset(); }
+    void close(Canvas) override { window_.close(); }
 
 private:
     void takeEvents(int timeoutMs) {
-        if (!window_) return;
-        dos::frame::WindowEvents events;
-        window_->takeEvents(timeoutMs, events);
-        keys_.add(events.codes);
-        if (events.redraw) frameDue_ = true;
-        if (events.closed) quit_ = true;
+        if (window_.takeEvents(timeoutMs)) quit_ = true;
     }
 
     void present(Canvas screen) {
         const Rgb* palette = modePalette(mode_);
         for (std::size_t i = 0; i < argb_.size(); ++i) argb_[i] = dos::argbOf(palette[screen.pixels[i] % mode_.colors]);
-        window_->show(argb_.data());
-        lastFrame_ = Clock::now();
-        frameDue_ = false;
+        window_.show(argb_.data());
     }
 
     Mode mode_;
-    std::unique_ptr<dos::frame::FrameWindow> window_;
+    dos::frame::PacedWindow window_;
     std::vector<std::uint32_t> argb_;
-    dos::TypeAhead keys_;
     bool quit_ = false;
-    bool frameDue_ = true;
-    Clock::time_point lastFrame_{};
 };
-
-}  // namespace
 
 dos::frame::Size frameOf(const Mode& mode) {
     return {mode.width, mode.height};
 }
+
+}  // namespace
 
 bool windowSystemAvailable(std::string* reason) {
     return dos::frame::displayReachable(reason);

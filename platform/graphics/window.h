@@ -8,7 +8,6 @@
 #include <string>
 
 #include "platform/graphics/backend.h"
-#include "platform/window/geometry.h"
 
 namespace gfx {
 
@@ -16,9 +15,6 @@ namespace gfx {
 // never SDL's off-screen, dummy or console drivers. Otherwise false, with
 // why in *reason.
 bool windowSystemAvailable(std::string* reason);
-
-// The mode's frame as the window module takes it.
-dos::frame::Size frameOf(const Mode& mode);
 
 // Opens the window for the mode; null with the reason in *error when it
 // cannot be opened.

@@ -10,6 +10,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/testing.h"
 #include "platform/graphics/window.h"
+#include "platform/window/geometry.h"
 #include "platform/runtime/keyboard.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/session.h"

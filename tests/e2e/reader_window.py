@@ -9,6 +9,7 @@ Exit status 0 on success, 1 on failure, 77 when the scenario cannot run here.
 """
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -295,6 +296,19 @@ def ended_from_outside(how):
     return scenario
 
 
+def ended_by_signal(server, reader, picture, book):
+    """SIGTERM ends the reader in its window as in a terminal: status 128
+    plus the signal's number, and no page left on standard error."""
+    run = Reader(server, reader, book)
+    try:
+        run.process.send_signal(signal.SIGTERM)
+        status, err = run.ended()
+        check(status == 128 + signal.SIGTERM, "status 143: %d" % status)
+        check(err == "", "nothing on standard error: %r" % err)
+    finally:
+        run.close()
+
+
 def message_kept(server, reader, picture, book):
     run = Reader(server, reader, book, with_book=False)
     try:
@@ -343,6 +357,7 @@ SCENARIOS = {
     "resize_and_full_screen": (resize_and_full_screen, (1280, 1024)),
     "blink_and_idle": (blink_and_idle, (1280, 1024)),
     "message_kept": (message_kept, (1280, 1024)),
+    "ended_by_signal": (ended_by_signal, (1280, 1024)),
     "window_destroyed_from_outside": (ended_from_outside(x11.XServer.destroy_window), (1280, 1024)),
     "client_killed_from_outside": (ended_from_outside(x11.XServer.kill_client), (1280, 1024)),
     "no_font": (no_font, (1280, 1024)),
