@@ -8,6 +8,7 @@ Usage: reader_window.py <reader> <reader-picture> <book> <scenario>
 Exit status 0 on success, 1 on failure, 77 when the scenario cannot run here.
 """
 import os
+import shlex
 import shutil
 import signal
 import struct
@@ -332,7 +333,7 @@ def no_font(server, reader, picture, book):
     shutil.copy(book, os.path.join(directory, "QUOREL.TXT"))
     env = {k: v for k, v in os.environ.items() if not k.startswith("QUOREL_")}
     env.update(DISPLAY=server.name)
-    hide = "mount --bind %s %s && exec %s" % (empty, FONT_DIR, reader)
+    hide = "mount --bind %s %s && exec %s" % (shlex.quote(empty), FONT_DIR, shlex.quote(reader))
     try:
         result = subprocess.run(["unshare", "-m", "sh", "-c", hide], cwd=directory, env=env,
                                 stdin=subprocess.DEVNULL, capture_output=True, timeout=TIMEOUT_S,
