@@ -1,8 +1,10 @@
 #include "platform/console/psf_font.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
-#include <fstream>
+#include <cerrno>
 
 #include "platform/console/cp437.h"
 #include "platform/runtime/utf8.h"
@@ -189,16 +191,25 @@ std::optional<PsfFont> parsePsfFont(std::string_view bytes, std::string* error) 
     return fail(error, "not a PSF font (no PSF1 or PSF2 signature)");
 }
 
+// Plain reads rather than a file stream: streams would bring the C++
+// locale machinery into every program that links the console.
 std::optional<PsfFont> loadPsfFont(const std::string& path, std::string* error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return fail(error, "cannot open " + path);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail(error, "cannot open " + path);
     std::string bytes;
     char chunk[16384];
-    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
-        bytes.append(chunk, static_cast<std::size_t>(file.gcount()));
-        if (bytes.size() > kMaxFontBytes) return fail(error, path + ": larger than any console font");
+    ssize_t got = 0;
+    while ((got = ::read(fd, chunk, sizeof chunk)) != 0) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        bytes.append(chunk, static_cast<std::size_t>(got));
+        if (bytes.size() > kMaxFontBytes) {
+            ::close(fd);
+            return fail(error, path + ": larger than any console font");
+        }
     }
-    if (file.bad()) return fail(error, "cannot read " + path);
+    ::close(fd);
+    if (got < 0) return fail(error, "cannot read " + path);
     auto font = parsePsfFont(bytes, error);
     if (!font) *error = path + ": " + *error;
     return font;

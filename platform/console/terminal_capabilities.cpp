@@ -92,6 +92,7 @@ TerminalCapabilities capabilitiesOfLoadedEntry() {
     caps.cursorVisible = stringOf("cnorm");
     caps.carriageReturn = stringOf("cr");
     caps.cursorDown = stringOf("cud1");
+    caps.cursorUp = stringOf("cuu1");
     caps.cursorBack = stringOf("cub1");
     caps.cursorHome = stringOf("home");
     caps.scrollForward = stringOf("ind");

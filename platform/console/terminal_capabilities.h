@@ -52,7 +52,8 @@ struct TerminalCapabilities {
     std::string cursorInvisible;    // civis
     std::string cursorVisible;      // cnorm
     std::string carriageReturn;     // cr
-    std::string cursorDown;         // cud1
+    std::string cursorDown;         // cud1 (the console keeps the terminal from adding a carriage return)
+    std::string cursorUp;           // cuu1
     std::string cursorBack;         // cub1
     std::string cursorHome;         // home
     std::string scrollForward;      // ind: at the region's bottom, its rows move up

@@ -206,15 +206,19 @@ void terminalSize(int fd, int& rows, int& columns) {
 }
 
 // ncurses keeps three copies of the screen it would draw; it draws nothing
-// here, so it is told the screen is one cell (its size comes from LINES and
-// COLUMNS before the terminal's own). Those settings are the user's again
-// right after.
+// here, so it is told the screen is one row (its size comes from LINES and
+// COLUMNS before the terminal's own). Its output buffer is sized from that
+// screen too: a row of 80 columns gives it room for the set-up strings it
+// writes during newterm, which then wait in the buffer until its output is
+// sent to /dev/null and never reach the terminal. Those settings are the
+// user's again right after.
 SCREEN* newtermForKeys(std::FILE* output, std::FILE* input) {
     const char* names[] = {"LINES", "COLUMNS"};
+    const char* values[] = {"1", "80"};
     std::optional<std::string> saved[2];
     for (int i = 0; i < 2; ++i) {
         if (const char* value = std::getenv(names[i])) saved[i] = value;
-        setenv(names[i], "1", 1);
+        setenv(names[i], values[i], 1);
     }
     SCREEN* screen = newterm(nullptr, output, input);
     for (int i = 0; i < 2; ++i) {
@@ -364,12 +368,14 @@ void TerminalConsole::silenceCurses() {
 // cbreak leaves the terminal's flow control on, which swallows Ctrl-S and
 // Ctrl-Q and lets Ctrl-S freeze the output, and its quit character, which
 // makes Ctrl-\ kill the program with the terminal left in curses mode. Turn
-// both off so those keys arrive as keys; these are the modes a return from a
-// stop puts back.
+// both off so those keys arrive as keys; and a line feed sent goes one row
+// down in its column, without a carriage return added, as the output writer
+// counts on. These are the modes a return from a stop puts back.
 void TerminalConsole::freeControlKeys() {
     termios modes{};
     if (tcgetattr(fd(), &modes) != 0) return;
     modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR | OCRNL | ONLRET);
     modes.c_cc[VQUIT] = _POSIX_VDISABLE;
     tcsetattr(fd(), TCSADRAIN, &modes);
     restore.programModes = modes;

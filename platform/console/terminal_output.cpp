@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <optional>
 
 #include "platform/console/cp437.h"
@@ -74,6 +75,9 @@ private:
     void noteAttributesOff();
     void setLineDrawing(bool on);
     std::string movement(Place to, bool forWriting) const;
+    std::optional<std::string> relativeMove(Place from, Place to) const;
+    std::optional<std::string> rowMove(int from, int to) const;
+    std::optional<std::string> columnMove(int row, int from, int to) const;
     std::string rewriteOfGap(int row, int fromColumn, int toColumn) const;
     void moveTo(Place to, bool forWriting);
 
@@ -88,6 +92,7 @@ private:
     const Caps& caps_;
     const OutputStyle& style_;
     std::string out_;
+    std::optional<int> enteringRow_;  // the row a scroll brought in
 };
 
 // --- What the cells look like -------------------------------------------
@@ -221,41 +226,71 @@ std::string Writer::rewriteOfGap(int row, int fromColumn, int toColumn) const {
     return bytes;
 }
 
-// The cheapest bytes that take the cursor to `to` (cup, home, hpa, cuf, cub1,
-// cr, cr and cud1, or the cells between written again). `forWriting`: a character
-// is written there next, so a cursor waiting at the end of the row above
-// needs no move at all.
+// The cheapest bytes that take the cursor to `to`: cup or home, or a move
+// from where it stands, down or up a row or a few and then along the row
+// (hpa, cr, cuf, cub1, or the cells between written again), also after a
+// carriage return. `forWriting`: a character is written there next, so a
+// cursor waiting at the end of the row above needs no move at all.
 std::string Writer::movement(Place to, bool forWriting) const {
     std::string best(caps_.moveTo(to.row, to.column));
-    const auto consider = [&best](std::string option) {
-        if (!option.empty() && option.size() < best.size()) best = std::move(option);
+    const auto consider = [&best](const std::optional<std::string>& option) {
+        if (option && option->size() < best.size()) best = *option;
     };
-    if (to.row == 1 && to.column == 1) consider(caps_.cursorHome);
+    if (to.row == 1 && to.column == 1 && !caps_.cursorHome.empty()) consider(caps_.cursorHome);
     if (!view_.cursorKnown) return best;
-    const int row = view_.cursorRow;
-    const bool rowBelowScrolls = row == view_.regionBottom || row >= view_.rows;
-    const bool canGoDown = !caps_.carriageReturn.empty() && !caps_.cursorDown.empty() && !rowBelowScrolls;
-    if (view_.wrapPending) {
-        if (forWriting && to.row == row + 1 && to.column == 1 && !rowBelowScrolls) return "";
-        if (to.row == row && to.column == 1 && !caps_.carriageReturn.empty()) consider(caps_.carriageReturn);
-        if (to.row == row + 1 && to.column == 1 && canGoDown) consider(caps_.carriageReturn + caps_.cursorDown);
-        return best;
+    const Place at{view_.cursorRow, view_.cursorColumn};
+    const bool rowBelowScrolls = at.row == view_.regionBottom || at.row >= view_.rows;
+    if (view_.wrapPending && forWriting && to.row == at.row + 1 && to.column == 1 && !rowBelowScrolls) return "";
+    // A carriage return settles a cursor that waits past the last column.
+    if (!caps_.carriageReturn.empty()) {
+        const std::optional<std::string> rest = relativeMove({at.row, 1}, to);
+        if (rest) consider(caps_.carriageReturn + *rest);
     }
-    const int column = view_.cursorColumn;
-    if (to.row == row) {
-        if (to.column == column) return "";
-        consider(std::string(Caps::entry(caps_.columnAddress, to.column)));
-        if (to.column == 1 && !caps_.carriageReturn.empty()) consider(caps_.carriageReturn);
-        if (to.column == column - 1) consider(caps_.cursorBack);
-        if (to.column > column) {
-            consider(std::string(Caps::entry(caps_.cursorForward, to.column - column)));
-            if (to.column - column <= kLongestRewrite) {
-                const std::string rewrite = rewriteOfGap(row, column, to.column - 1);
-                if (!rewrite.empty()) consider(rewrite);
-            }
-        }
-    } else if (to.row == row + 1 && to.column == 1 && canGoDown) {
-        consider(caps_.carriageReturn + caps_.cursorDown);
+    if (!view_.wrapPending) consider(relativeMove(at, to));
+    return best;
+}
+
+// From `from` to `to` by rows and then along the row; none where a move
+// would scroll or the terminal lacks what it needs.
+std::optional<std::string> Writer::relativeMove(Place from, Place to) const {
+    std::optional<std::string> rows = rowMove(from.row, to.row);
+    std::optional<std::string> columns = columnMove(to.row, from.column, to.column);
+    if (!rows || !columns) return std::nullopt;
+    return *rows + *columns;
+}
+
+// cud1 for each row down, where none of them is the region's last row (a
+// line feed there scrolls it); cuu1 for each row up, inside the region.
+std::optional<std::string> Writer::rowMove(int from, int to) const {
+    if (from == to) return std::string();
+    constexpr int kMostRowSteps = 3;  // beyond that cup always costs less
+    if (std::abs(to - from) > kMostRowSteps) return std::nullopt;
+    const bool down = to > from;
+    const std::string& step = down ? caps_.cursorDown : caps_.cursorUp;
+    if (step.empty()) return std::nullopt;
+    for (int row = from; row != to; row += down ? 1 : -1) {
+        const bool scrolls = down ? row == view_.regionBottom || row >= view_.rows : row == view_.regionTop;
+        if (scrolls) return std::nullopt;
+    }
+    std::string bytes;
+    for (int i = std::abs(to - from); i > 0; --i) bytes += step;
+    return bytes;
+}
+
+// Along `row` from column `from` to column `to`: the cheapest of hpa, cr,
+// cub1, cuf and the cells between written again.
+std::optional<std::string> Writer::columnMove(int row, int from, int to) const {
+    if (from == to) return std::string();
+    std::optional<std::string> best;
+    const auto consider = [&best](std::string_view option) {
+        if (!option.empty() && (!best || option.size() < best->size())) best = std::string(option);
+    };
+    consider(Caps::entry(caps_.columnAddress, to));
+    if (to == 1) consider(caps_.carriageReturn);
+    if (to == from - 1) consider(caps_.cursorBack);
+    if (to > from) {
+        consider(Caps::entry(caps_.cursorForward, to - from));
+        if (to - from <= kLongestRewrite) consider(rewriteOfGap(row, from, to - 1));
     }
     return best;
 }
@@ -401,7 +436,10 @@ void Writer::drawRows() {
     for (const CellRun& run : diff.runs)
         for (std::size_t i = 0; i < run.cells.size(); ++i)
             changed[static_cast<std::size_t>(run.row)][static_cast<std::size_t>(run.column) + i] = true;
-    for (int row = 1; row <= drawnRows(); ++row) drawRow(row, changed[static_cast<std::size_t>(row)]);
+    // After a scroll the cursor waits in the row that came in: that row first.
+    if (enteringRow_) drawRow(*enteringRow_, changed[static_cast<std::size_t>(*enteringRow_)]);
+    for (int row = 1; row <= drawnRows(); ++row)
+        if (row != enteringRow_) drawRow(row, changed[static_cast<std::size_t>(row)]);
 }
 
 // A terminal whose contents are unknown: start from plain attributes and,
@@ -488,6 +526,7 @@ void Writer::scroll(const ScrollMove& move, bool penForEnteringRow) {
     }
     moveTo({entering, 1}, false);
     out_ += move.up ? caps_.scrollForward : caps_.scrollReverse;
+    enteringRow_ = entering;
     const int step = move.up ? 1 : -1;
     for (int row = move.up ? move.top : move.bottom; row != entering; row += step) {
         for (int column = 1; column <= Screen::kWidth; ++column)

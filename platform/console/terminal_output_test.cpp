@@ -66,9 +66,22 @@ TerminalView terminalShowing(const Screen& shown) {
     return view;
 }
 
-// Rows 2 to 24 of a page, each naming its line.
+// Rows 2 to 24 of a page, each naming its line and then a run of a letter
+// of its own, so that neighbouring rows differ in most of their cells.
+std::string pageLine(int line) {
+    return "line " + std::to_string(line) + " " + std::string(30, static_cast<char>('a' + line % 26));
+}
+
 void pageFrom(Screen& screen, int firstLine) {
-    for (int row = 2; row <= 24; ++row) write(screen, 1, row, "line " + std::to_string(firstLine + row - 2), kDefaultAttr);
+    for (int row = 2; row <= 24; ++row) write(screen, 1, row, pageLine(firstLine + row - 2), kDefaultAttr);
+}
+
+// A terminal that shows `shown` with the cursor at `row`, `column`.
+TerminalView terminalShowingWithCursorAt(const Screen& shown, int row, int column) {
+    TerminalView view = terminalShowing(shown);
+    view.cursorRow = row;
+    view.cursorColumn = column;
+    return view;
 }
 
 struct Case {
@@ -89,10 +102,23 @@ std::vector<Case> cases() {
     list.push_back({"one cell: the cursor goes there, the colours are set",
                     terminalShowing(blank), screenWith([](Screen& s) { write(s, 10, 5, "X", 0x1E); }),
                     "\x1b[5;10H\x1b[93m\x1b[44mX", "\x1b[5;10H\x1b[93m\x1b[44mX"});
-    list.push_back({"two cells close together: the cells between are written again rather than jumped",
+    list.push_back({"two cells close together, two rows down: line feeds, and the cells before and between "
+                    "written again rather than jumped",
                     terminalShowing(screenWith([](Screen& s) { write(s, 1, 3, "abcdef", kDefaultAttr); })),
                     screenWith([](Screen& s) { write(s, 1, 3, "aBcdEf", kDefaultAttr); }),
-                    "\x1b[3;2HBcdE", "\x1b[3;2HBcdE"});
+                    "\n\naBcdE", "\n\naBcdE"});
+    list.push_back({"the next row, further left: a line feed and a column address",
+                    terminalShowingWithCursorAt(blank, 10, 40),
+                    screenWith([](Screen& s) { write(s, 12, 11, "X", kDefaultAttr); }),
+                    "\n\x1b[12GX", "\n\x1b[12GX"});
+    list.push_back({"the row above, same column: one row up",
+                    terminalShowingWithCursorAt(blank, 10, 40),
+                    screenWith([](Screen& s) { write(s, 40, 9, "X", kDefaultAttr); }),
+                    "\x1b[AX", "\x1bMX"});
+    list.push_back({"far away: the cursor address",
+                    terminalShowingWithCursorAt(blank, 10, 40),
+                    screenWith([](Screen& s) { write(s, 3, 20, "X", kDefaultAttr); }),
+                    "\x1b[20;3HX", "\x1b[20;3HX"});
     list.push_back({"a code page 437 byte goes out as its glyph in UTF-8",
                     terminalShowing(blank), screenWith([](Screen& s) { s.at(1, 1) = Cell{0xB0, 0x5F}; }),
                     "\x1b[97m\x1b[45m\xE2\x96\x91", "\x1b[97m\x1b[45m\xE2\x96\x91"});
@@ -144,14 +170,15 @@ std::vector<Case> cases() {
     list.push_back({"rows moved up by one (Down): the region scrolls, the new row is drawn",
                     terminalShowing(screenWith([](Screen& s) { pageFrom(s, 1); })),
                     screenWith([](Screen& s) { pageFrom(s, 2); }),
-                    "\x1b[2;24r\x1b[24;1H\nline 24",
+                    "\x1b[2;24r\x1b[24;1H\n" + pageLine(24),
                     // Without erasing in colour the row that comes in shows
                     // anything: all of it is drawn.
-                    "\x1b[2;24r\x1b[24;1H\nline 24" + std::string(73, ' ')});
+                    "\x1b[2;24r\x1b[24;1H\n" + pageLine(24) + std::string(42, ' ')});
     list.push_back({"rows moved down by one (Up): the region scrolls back",
                     terminalShowing(screenWith([](Screen& s) { pageFrom(s, 2); })),
                     screenWith([](Screen& s) { pageFrom(s, 1); }),
-                    "\x1b[2;24r\x1b[2;1H\x1bMline 1", "\x1b[2;24r\x1b[2;1H\x1bMline 1" + std::string(74, ' ')});
+                    "\x1b[2;24r\x1b[2;1H\x1bM" + pageLine(1),
+                    "\x1b[2;24r\x1b[2;1H\x1bM" + pageLine(1) + std::string(43, ' ')});
     list.push_back({"without colours: dark on light is reverse video", terminalShowing(blank),
                     screenWith([](Screen& s) { write(s, 3, 1, "x", 0x70); }), "  \x1b[7mx", "  \x1b[7mx",
                     OutputStyle{TerminalColors::None, TextEncoding::Utf8}});
@@ -201,7 +228,7 @@ TEST(TerminalOutput, TheScrollingRegionIsKeptForTheNextScroll) {
     const Screen page2 = screenWith([](Screen& s) { pageFrom(s, 2); });
     const Screen page3 = screenWith([](Screen& s) { pageFrom(s, 3); });
     const TerminalUpdate down = updateTerminal(terminalShowing(page1), page2, caps, {});
-    EXPECT_EQ(visible(updateTerminal(down.view, page3, caps, {}).bytes), visible("\r\nline 25"));
+    EXPECT_EQ(visible(updateTerminal(down.view, page3, caps, {}).bytes), visible("\r\n" + pageLine(25)));
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "platform/runtime/diagnostics.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <climits>
 #include <cstdio>
-#include <filesystem>
 #include <utility>
 
 #include "platform/runtime/install_paths.h"
@@ -39,15 +42,16 @@ void noteUnopenedFile(const std::string& name, const std::string& reason) {
 void explainMessageEnding(const std::string& screenText) {
     RuntimeState& state = Session::current().runtime();
     if (state.unopenedFile.empty() || screenText.find(state.unopenedFile) == std::string::npos) return;
-    std::error_code failure;
-    const std::string here = std::filesystem::current_path(failure).string();
+    char here[PATH_MAX];
+    const bool hereKnown = ::getcwd(here, sizeof here) != nullptr;
     std::string line = std::string(program_invocation_short_name) + ": " + state.unopenedFile +
-                       " cannot be opened in " + (failure ? "the current directory" : here) + " (" +
+                       " cannot be opened in " + (hereKnown ? here : "the current directory") + " (" +
                        state.unopenedReason + ")";
     // An installed copy beside the program: PREFIX/share/quorel/ for PREFIX/bin/.
-    const auto installed = installedPath("share/quorel/" + state.unopenedFile);
-    if (!installed.empty() && std::filesystem::is_regular_file(installed, failure))
-        line += "; copy the sample book from " + installed.string();
+    const std::string installed = installedPath("share/quorel/" + state.unopenedFile);
+    struct stat status {};
+    if (!installed.empty() && ::stat(installed.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+        line += "; copy the sample book from " + installed;
     reportAtExit(line);
     state.unopenedFile.clear();
 }

@@ -3,7 +3,7 @@
 // PREFIX/lib/... and PREFIX/share/..., wherever PREFIX is.
 #pragma once
 
-#include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace dos::runtime {
@@ -11,6 +11,6 @@ namespace dos::runtime {
 // The path `relative` below the folder that holds the program's bin/
 // ("lib/quorel/modules/quorel-window.so"); empty when the program's own path
 // cannot be read.
-std::filesystem::path installedPath(std::string_view relative);
+std::string installedPath(std::string_view relative);
 
 }  // namespace dos::runtime

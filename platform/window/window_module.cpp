@@ -13,7 +13,7 @@ namespace {
 // installed PREFIX/bin/reader finds PREFIX/lib/quorel/modules/.
 std::string modulePath() {
     const auto path = runtime::installedPath("lib/quorel/modules/quorel-window.so");
-    return path.empty() ? "quorel-window.so" : path.string();
+    return path.empty() ? "quorel-window.so" : path;
 }
 
 struct Module {

@@ -389,12 +389,17 @@ def read_error_injected(path, nth):
     nth read of `path` (absolute, so strace has nothing to say about it)
     fail with EIO and traces nothing else. A sanitizer build's leak check
     cannot run under ptrace: it is left out for this run."""
+    return under_strace("-f -o /dev/null -P '%s' -e trace=read -e inject=read:error=EIO:when=%d" % (path, nth))
+
+
+def under_strace(options):
+    """A shell prefix that runs the reader under strace with `options`. A
+    sanitizer build's leak check cannot run under ptrace: it is left out."""
     if shutil.which("strace") is None:
         raise Skipped("strace is not installed")
     if subprocess.run(["strace", "-o", "/dev/null", "true"], capture_output=True).returncode != 0:
         raise Skipped("strace cannot trace here (no ptrace)")
-    return ("ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" "
-            "strace -f -o /dev/null -P '%s' -e trace=read -e inject=read:error=EIO:when=%d " % (path, nth))
+    return "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" strace %s " % options
 
 
 def book_read_error(run):
@@ -536,6 +541,36 @@ def terminal_write_fails(fault):
     return scenario
 
 
+# A write as strace -y -xx shows it: the descriptor, its path and the
+# bytes, both written out in hex.
+TRACED_WRITE = re.compile(r'write\((\d+)<((?:\\x[0-9a-f]{2})*)>, "((?:\\x[0-9a-f]{2})*)"')
+
+
+def unhex(text):
+    return bytes.fromhex(text.replace("\\x", ""))
+
+
+def one_writer(run):
+    """Every byte the terminal gets comes from the output writer: ncurses,
+    which only reads the keys, sends it nothing, so the switch to the full
+    screen goes out once, at the start of the first write."""
+    trace = os.path.join(os.path.dirname(run.workdir), "writes")
+    run.open_shell()
+    run.launch(prefix=under_strace("-o %s -y -xx -s 1000000 -e trace=write" % shlex.quote(trace)))
+    run.wait_for_page()
+    run.leave()
+    with open(trace) as log:
+        traced = [(m.group(1), unhex(m.group(2)), unhex(m.group(3))) for m in map(TRACED_WRITE.match, log) if m]
+    writes = [(fd, data) for fd, path, data in traced if re.match(rb"/dev/(tty|pts/\d+)$", path)]
+    term = run.tmux.run("show-options", "-gv", "default-terminal").stdout.strip()
+    smcup = subprocess.run(["tput", "-T", term, "smcup"], capture_output=True, check=True).stdout
+    check(writes != [], "writes to the terminal traced", [])
+    check(len({fd for fd, _ in writes}) == 1, "one descriptor writes the terminal: %s" % {fd for fd, _ in writes}, [])
+    everything = b"".join(data for _, data in writes)
+    check(writes[0][1].startswith(smcup) and everything.count(smcup) == 1,
+          "%r once, first: %r" % (smcup, everything[:80]), [])
+
+
 def terminal_types_refused(run):
     """TERM=dumb cannot place the cursor and an unknown type cannot be
     driven: both are refused with the same message, and nothing is drawn."""
@@ -613,7 +648,7 @@ SCENARIOS = {s.__name__: s for s in [
     silent_fifos("preferences", ["COLOR.SET", "BOOKMARK"]),
     planted_links,
     stopped_and_continued, terminal_write_fails("error=EIO"), terminal_write_fails("retval=5"),
-    terminal_types_refused, no_color, ends_as_esc_does("xterm-256color"), ends_as_esc_does("linux"),
+    terminal_types_refused, one_writer, no_color, ends_as_esc_does("xterm-256color"), ends_as_esc_does("linux"),
 ]}
 SCENARIOS["stdin_closed"] = keys_from_terminal_only("<&-")
 SCENARIOS["stdin_empty"] = keys_from_terminal_only("</dev/null")
