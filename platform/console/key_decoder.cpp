@@ -183,8 +183,12 @@ std::span<const EscapeSequence> escapeSequences() {
 }
 
 EscapeMatch matchEscapeSequence(std::string_view bytes) {
+    return matchEscapeSequenceIn(sequenceTable(), bytes);
+}
+
+EscapeMatch matchEscapeSequenceIn(std::span<const EscapeSequence> table, std::string_view bytes) {
     EscapeMatch match;
-    for (const EscapeSequence& sequence : sequenceTable()) {
+    for (const EscapeSequence& sequence : table) {
         if (bytes.starts_with(sequence.bytes))
             return EscapeMatch{EscapeMatch::Kind::Match, sequence.key, sequence.held, sequence.bytes.size()};
         if (sequence.bytes.size() > bytes.size() && sequence.bytes.starts_with(bytes))

@@ -34,6 +34,8 @@ struct EscapeMatch {
 // Matches bytes that start with Esc: a whole sequence at their front, the
 // start of one (more bytes may follow), or none.
 EscapeMatch matchEscapeSequence(std::string_view bytes);
+// The same against the sequences of `table` (a terminal's own keys).
+EscapeMatch matchEscapeSequenceIn(std::span<const EscapeSequence> table, std::string_view bytes);
 
 // The codes a key read from a terminal gives. Ctrl with a function key is
 // that function key: desktop terminals keep F1, F10 and F11 for themselves,

@@ -1,6 +1,6 @@
-// The terminfo lookups: the only use of ncurses' terminfo level outside the
-// key reading. term.h defines a macro for every capability name (lines,
-// columns, bell, ...), so it stays in this file.
+// The terminfo lookups: the program's only use of the terminfo library.
+// term.h defines a macro for every capability name (lines, columns, bell,
+// ...), so it stays in this file.
 #include "platform/console/terminal_capabilities.h"
 
 #include <curses.h>
@@ -72,6 +72,25 @@ StringTable colorTable(const char* ansi, const char* bgr, int count) {
     return tableOf(bgr, count, bgrOf);
 }
 
+struct KeyName {
+    const char* name;
+    NamedKey key;
+};
+// The terminfo names of the keys the PC has: the function keys, the editing
+// and cursor keys, and the keypad's corners, which stand for Home, PgUp, End
+// and PgDn.
+constexpr KeyName kKeyNames[] = {
+    {"kf1", NamedKey::F1}, {"kf2", NamedKey::F2}, {"kf3", NamedKey::F3}, {"kf4", NamedKey::F4},
+    {"kf5", NamedKey::F5}, {"kf6", NamedKey::F6}, {"kf7", NamedKey::F7}, {"kf8", NamedKey::F8},
+    {"kf9", NamedKey::F9}, {"kf10", NamedKey::F10}, {"kf11", NamedKey::F11}, {"kf12", NamedKey::F12},
+    {"khome", NamedKey::Home}, {"ka1", NamedKey::Home}, {"kfnd", NamedKey::Home},
+    {"kend", NamedKey::End}, {"kc1", NamedKey::End}, {"kslt", NamedKey::End}, {"kll", NamedKey::End},
+    {"kcuu1", NamedKey::Up}, {"kcud1", NamedKey::Down}, {"kcub1", NamedKey::Left}, {"kcuf1", NamedKey::Right},
+    {"kpp", NamedKey::PageUp}, {"ka3", NamedKey::PageUp}, {"knp", NamedKey::PageDown}, {"kc3", NamedKey::PageDown},
+    {"kich1", NamedKey::Insert}, {"kdch1", NamedKey::Delete}, {"kcbt", NamedKey::BackTab},
+    {"kent", NamedKey::Enter},
+};
+
 TerminalCapabilities capabilitiesOfLoadedEntry() {
     using Caps = TerminalCapabilities;
     TerminalCapabilities caps;
@@ -106,6 +125,12 @@ TerminalCapabilities capabilitiesOfLoadedEntry() {
     caps.exitFullScreen = stringOf("rmcup");
     caps.keypadOn = stringOf("smkx");
     caps.keypadOff = stringOf("rmkx");
+    for (const KeyName& name : kKeyNames) {
+        const std::string bytes = stringOf(name.name);
+        if (bytes.size() > 1 && bytes[0] == '\x1b') caps.keys.push_back({bytes, name.key, {}});
+    }
+    caps.entryRows = numberOf("lines");
+    caps.entryColumns = numberOf("cols");
 
     if (const char* cup = raw("cup")) {
         for (int row = 1; row <= Caps::kRows; ++row)

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/console/key_decoder.h"
+
 namespace dos::console {
 
 // Strings kept end to end in one buffer: the tables below hold thousands of
@@ -67,6 +69,12 @@ struct TerminalCapabilities {
     std::string exitFullScreen;     // rmcup
     std::string keypadOn;           // smkx: keys send what terminfo says they send
     std::string keypadOff;          // rmkx
+
+    // The keys the terminal sends that begin with Esc, as its entry names
+    // them (kcuu1, knp, kf1, ...), each with the PC key it is.
+    std::vector<EscapeSequence> keys;
+    int entryRows = 0;     // lines#: the size where the terminal does not say
+    int entryColumns = 0;  // cols#
 
     // Strings with parameters, worked out for the 80x25 screen (columns and
     // rows counted from 1, as the console counts them).

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "platform/console/key_decoder.h"
+
 namespace dos::console {
 namespace {
 
@@ -49,6 +53,30 @@ TEST(TerminalCapabilities, StringsOfAKnownType) {
     ASSERT_TRUE(tmux) << error;
     EXPECT_FALSE(tmux->backColorErase);
     EXPECT_TRUE(tmux->eraseCharacters.empty());
+}
+
+// The keys come from the entry, since the same bytes are different keys on
+// different terminals: Esc O w is the keypad's Home on xterm, F9 on a VT100.
+TEST(TerminalCapabilities, KeysOfTheEntry) {
+    const struct {
+        const char* term;
+        const char* bytes;
+        NamedKey key;
+    } cases[] = {
+        {"xterm-256color", "\x1bOA", NamedKey::Up},     {"xterm-256color", "\x1b[6~", NamedKey::PageDown},
+        {"xterm-256color", "\x1bOw", NamedKey::Home},   {"vt100", "\x1bOw", NamedKey::F9},
+        {"linux", "\x1b[[A", NamedKey::F1},             {"linux", "\x1b\t", NamedKey::BackTab},
+        {"tmux-256color", "\x1b[1~", NamedKey::Home},   {"tmux-256color", "\x1b[4~", NamedKey::End},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto caps = terminalCapabilitiesOf(c.term, error);
+        ASSERT_TRUE(caps) << error;
+        const EscapeMatch match = matchEscapeSequenceIn(caps->keys, c.bytes);
+        EXPECT_EQ(match.kind, EscapeMatch::Kind::Match) << c.term << ": " << c.bytes + 1;
+        EXPECT_EQ(match.key, c.key) << c.term << ": " << c.bytes + 1;
+        EXPECT_EQ(match.length, std::strlen(c.bytes)) << c.term << ": " << c.bytes + 1;
+    }
 }
 
 }  // namespace

@@ -1,17 +1,14 @@
 // The terminal console: the cell model shown on /dev/tty in the terminal's
-// own terminfo strings, keys read from the same terminal through ncursesw.
-// The only file that includes curses: the set-up, the output and the release
-// of the terminal, and the reads behind TerminalInput. ncurses reads the
-// keys and nothing else; what the terminal shows is written here, one
-// write an update, with the bytes the terminal output writer works out
-// (terminal_output.h) from the capabilities of terminal_capabilities.h. The
-// jobs around it are curses-free: key decoding and reading (terminal_keys.h,
+// own terminfo strings, keys read from the same terminal. This file holds
+// the set-up, the output and the release of the terminal, and the reads
+// behind TerminalInput. What the terminal shows is written here, one write
+// an update, with the bytes the terminal output writer works out
+// (terminal_output.h) from the capabilities of terminal_capabilities.h (the
+// only user of the terminfo library). The jobs around it are pure or
+// self-contained: key decoding and reading (terminal_keys.h,
 // terminal_key_reader.h), colours and text modes (terminal_display.h), the
 // line-drawing set (terminal_acs.h) and signals (terminal_signals.h,
 // platform/runtime/end_signals.h).
-//
-// The project's headers come before curses.h: curses defines macros such as
-// getch that would otherwise rewrite the console's own declarations.
 #include "platform/console/console.h"
 #include "platform/console/console_backend.h"
 #include "platform/console/cp437.h"
@@ -29,8 +26,6 @@
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/session.h"
 
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -50,112 +45,112 @@
 namespace dos::console {
 namespace {
 
-// terminal_display.h numbers colours as the terminal does; so does curses.
-static_assert(COLOR_BLACK == 0 && COLOR_RED == 1 && COLOR_GREEN == 2 && COLOR_YELLOW == 3 &&
-              COLOR_BLUE == 4 && COLOR_MAGENTA == 5 && COLOR_CYAN == 6 && COLOR_WHITE == 7);
+// How long the rest of a key's escape sequence may take after its Esc:
+// ESCDELAY milliseconds where set, as terminal programs take it, else 25,
+// so that Esc alone acts at once.
+int escapeDelayMs() {
+    const char* setting = std::getenv("ESCDELAY");
+    if (!setting || !*setting) return 25;
+    char* end = nullptr;
+    const long value = std::strtol(setting, &end, 10);
+    return *end == '\0' && value >= 0 && value <= 10000 ? static_cast<int>(value) : 25;
+}
 
-struct CursesKey {
-    int code;
-    NamedKey key;
-};
-// The codes ncurses gives the keys of the terminal's own description.
-constexpr CursesKey kCursesKeys[] = {
-    {KEY_F(1), NamedKey::F1}, {KEY_F(2), NamedKey::F2}, {KEY_F(3), NamedKey::F3},
-    {KEY_F(4), NamedKey::F4}, {KEY_F(5), NamedKey::F5}, {KEY_F(6), NamedKey::F6},
-    {KEY_F(7), NamedKey::F7}, {KEY_F(8), NamedKey::F8}, {KEY_F(9), NamedKey::F9},
-    {KEY_F(10), NamedKey::F10}, {KEY_F(11), NamedKey::F11}, {KEY_F(12), NamedKey::F12},
-    {KEY_HOME, NamedKey::Home}, {KEY_A1, NamedKey::Home}, {KEY_FIND, NamedKey::Home},
-    {KEY_END, NamedKey::End}, {KEY_C1, NamedKey::End}, {KEY_SELECT, NamedKey::End},
-    {KEY_LL, NamedKey::End},
-    {KEY_UP, NamedKey::Up}, {KEY_DOWN, NamedKey::Down},
-    {KEY_LEFT, NamedKey::Left}, {KEY_RIGHT, NamedKey::Right},
-    {KEY_PPAGE, NamedKey::PageUp}, {KEY_A3, NamedKey::PageUp},
-    {KEY_NPAGE, NamedKey::PageDown}, {KEY_C3, NamedKey::PageDown},
-    {KEY_IC, NamedKey::Insert}, {KEY_DC, NamedKey::Delete},
-    {KEY_BACKSPACE, NamedKey::Backspace}, {KEY_ENTER, NamedKey::Enter},
-    {KEY_BTAB, NamedKey::BackTab},
+// What one read of a byte gave.
+struct ByteRead {
+    std::optional<unsigned char> byte;
+    Delivery::Kind otherwise = Delivery::Kind::Nothing;  // Nothing, Interrupted or Ended
 };
 
-std::optional<NamedKey> namedKeyOf(int code) {
-    for (const CursesKey& entry : kCursesKeys)
-        if (entry.code == code) return entry.key;
-    return std::nullopt;
-}
-
-// The escape sequences of key_decoder.h get codes of their own past
-// ncurses' keys, one a sequence, so that a key comes with its modifiers.
-constexpr int kFirstSequenceCode = KEY_MAX + 1;
-
-Delivery keyOfCode(int code) {
-    const auto sequences = escapeSequences();
-    const std::size_t index = static_cast<std::size_t>(code - kFirstSequenceCode);
-    if (code >= kFirstSequenceCode && index < sequences.size())
-        return Delivery::decoded(sequences[index].key, sequences[index].held);
-    return Delivery::decoded(namedKeyOf(code));
-}
-
-// Home and End come in several forms depending on the terminal and its mode,
-// the function keys with modifiers in more: make every known form of every
-// key arrive as that key. What the terminal's description already gives the
-// same plain key stays as it is.
-void defineKeys() {
-    const auto sequences = escapeSequences();
-    for (std::size_t i = 0; i < sequences.size(); ++i) {
-        const EscapeSequence& sequence = sequences[i];
-        const char* bytes = sequence.bytes.c_str();
-        const int known = key_defined(bytes);
-        if (known > 0 && namedKeyOf(known) == sequence.key && sequence.held == Modifiers{}) continue;
-        if (known > 0) define_key(bytes, 0);
-        define_key(bytes, kFirstSequenceCode + static_cast<int>(i));
-    }
-}
-
-// Input waiting on the terminal `fd`, with the terminal still there.
-bool inputWaiting(int fd) {
-    pollfd input{fd, POLLIN, 0};
-    return ::poll(&input, 1, 0) > 0 && (input.revents & POLLIN) && !(input.revents & (POLLHUP | POLLERR));
-}
-
-// The reads of the key reader, through ncurses on stdscr: bytes as the
-// terminal sent them (made characters by TypedCharacters, whatever the
-// locale makes of them), keys ncurses decoded from their sequences.
-class CursesInput : public TerminalInput {
+// The reads of the key reader, straight from the terminal: bytes as it sent
+// them (made characters by TypedCharacters, whatever the locale makes of
+// them), and the keys the terminal's own description names, decoded here as
+// soon as their bytes are in. The other known sequences (other forms, keys
+// with modifiers) the key reader decodes from the characters.
+class RawInput : public TerminalInput {
 public:
-    explicit CursesInput(int fd) : fd_(fd) {}
+    RawInput(int fd, std::vector<EscapeSequence> keys) : fd_(fd), keys_(std::move(keys)) {}
     Delivery read(Read how) override { return characters_.read(how); }
 
 private:
-    TerminalRead readTerminal(Read how) const {
-        wtimeout(stdscr, timeoutOf(how));
-        errno = 0;
-        const int result = wgetch(stdscr);
-        if (result >= 0 && result <= 0xFF) return {static_cast<unsigned char>(result), {}};
-        if (result == KEY_RESIZE) return {std::nullopt, Delivery::only(Delivery::Kind::Resize)};
-        if (result != ERR) return {std::nullopt, keyOfCode(result)};
-        // A signal inside a key's sequence leaves ncurses to give that
-        // sequence's bytes one by one and then one more ERR at once, with
-        // the rest still waiting: a read to do again, like the interrupted
-        // one, not the end of the sequence or of the input.
-        if (errno == EINTR || (errno == 0 && inputWaiting(fd_)))
-            return {std::nullopt, Delivery::only(Delivery::Kind::Interrupted)};
-        // Only a read that waits without limit fails for the end of input;
-        // the others come back empty when their time is up.
-        return {std::nullopt, Delivery::only(how == Read::Blocking ? Delivery::Kind::Ended : Delivery::Kind::Nothing)};
-    }
+    TerminalRead readTerminal(Read how);
+    TerminalRead afterEsc();
+    ByteRead nextByte(int timeoutMs);
+    ByteRead readByte(int timeoutMs) const;
 
     static int timeoutOf(Read how) {
         switch (how) {
         case Read::Waiting:
         case Read::AfterEsc: return 0;
-        case Read::RestOfSequence: return get_escdelay();
+        case Read::RestOfSequence: return escapeDelayMs();
         case Read::Blocking: break;
         }
         return -1;
     }
 
     int fd_;
+    std::vector<EscapeSequence> keys_;
+    std::string pending_;  // bytes read ahead behind an Esc and not taken yet
     TypedCharacters characters_{[this](Read how) { return readTerminal(how); }};
 };
+
+// One byte of the terminal within `timeoutMs` (negative: as long as it
+// takes). A resize or a return from a stop wakes the wait with nothing.
+// Only a read that waits without limit reports the end of input; the others
+// come back empty.
+ByteRead RawInput::readByte(int timeoutMs) const {
+    const int ready = runtime::pollInput(fd_, timeoutMs, {SIGWINCH, SIGCONT}, resizePending);
+    if (ready < 0 && errno == EINTR) return {std::nullopt, Delivery::Kind::Interrupted};
+    if (ready <= 0) return {};
+    unsigned char byte = 0;
+    const ssize_t got = ::read(fd_, &byte, 1);
+    if (got == 1) return {byte, {}};
+    if (got < 0 && errno == EINTR) return {std::nullopt, Delivery::Kind::Interrupted};
+    if (got < 0 && errno == EAGAIN) return {};
+    return {std::nullopt, timeoutMs < 0 ? Delivery::Kind::Ended : Delivery::Kind::Nothing};
+}
+
+ByteRead RawInput::nextByte(int timeoutMs) {
+    if (pending_.empty()) return readByte(timeoutMs);
+    const auto byte = static_cast<unsigned char>(pending_.front());
+    pending_.erase(0, 1);
+    return {byte, {}};
+}
+
+TerminalRead RawInput::readTerminal(Read how) {
+    if (pending_.empty() && takeResize()) return {std::nullopt, Delivery::only(Delivery::Kind::Resize)};
+    const ByteRead got = nextByte(timeoutOf(how));
+    if (!got.byte) {
+        if (takeResize()) return {std::nullopt, Delivery::only(Delivery::Kind::Resize)};
+        return {std::nullopt, Delivery::only(got.otherwise)};
+    }
+    if (*got.byte != 0x1B) return {got.byte, {}};
+    return afterEsc();
+}
+
+// Behind an Esc: one of the terminal's own keys, read within the escape
+// delay; otherwise the Esc, with what came behind it kept for the next reads.
+// A signal inside the sequence only makes the read go on.
+TerminalRead RawInput::afterEsc() {
+    std::string bytes = "\x1b";
+    for (;;) {
+        const EscapeMatch match = matchEscapeSequenceIn(keys_, bytes);
+        if (match.kind == EscapeMatch::Kind::Match) {
+            pending_.insert(0, bytes.substr(match.length));
+            return {std::nullopt, Delivery::decoded(match.key)};
+        }
+        if (match.kind == EscapeMatch::Kind::NoMatch) break;
+        const ByteRead more = nextByte(escapeDelayMs());
+        if (more.otherwise == Delivery::Kind::Interrupted) {
+            runtime::endOnSignal();
+            continue;
+        }
+        if (!more.byte) break;
+        bytes.push_back(static_cast<char>(*more.byte));
+    }
+    pending_.insert(0, bytes.substr(1));
+    return {0x1B, {}};
+}
 
 // What a crash or a suspend puts back from inside a signal handler, where
 // only async-signal-safe calls may run: the bytes that give the terminal
@@ -193,39 +188,16 @@ void takeTerminalAgain() {
 }
 
 // The terminal's size from the terminal itself; the terminfo entry's when it
-// does not say.
-void terminalSize(int fd, int& rows, int& columns) {
+// does not say, and a VT100's without either.
+void terminalSize(int fd, const TerminalCapabilities& caps, int& rows, int& columns) {
     winsize size{};
     if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
         rows = size.ws_row;
         columns = size.ws_col;
         return;
     }
-    rows = LINES;
-    columns = COLS;
-}
-
-// ncurses keeps three copies of the screen it would draw; it draws nothing
-// here, so it is told the screen is one row (its size comes from LINES and
-// COLUMNS before the terminal's own). Its output buffer is sized from that
-// screen too: a row of 80 columns gives it room for the set-up strings it
-// writes during newterm, which then wait in the buffer until its output is
-// sent to /dev/null and never reach the terminal. Those settings are the
-// user's again right after.
-SCREEN* newtermForKeys(std::FILE* output, std::FILE* input) {
-    const char* names[] = {"LINES", "COLUMNS"};
-    const char* values[] = {"1", "80"};
-    std::optional<std::string> saved[2];
-    for (int i = 0; i < 2; ++i) {
-        if (const char* value = std::getenv(names[i])) saved[i] = value;
-        setenv(names[i], values[i], 1);
-    }
-    SCREEN* screen = newterm(nullptr, output, input);
-    for (int i = 0; i < 2; ++i) {
-        if (saved[i]) setenv(names[i], saved[i]->c_str(), 1);
-        else unsetenv(names[i]);
-    }
-    return screen;
+    rows = caps.entryRows > 0 ? caps.entryRows : 24;
+    columns = caps.entryColumns > 0 ? caps.entryColumns : 80;
 }
 
 class TerminalConsole : public Backend {
@@ -240,13 +212,11 @@ public:
     runtime::KeySource* keys() override { return &keys_; }
 
 private:
-    TerminalConsole(std::FILE* tty, std::FILE* cursesOutput, SCREEN* screen, TerminalCapabilities caps)
-        : tty_(tty), cursesOutput_(cursesOutput), screen_(screen), caps_(std::move(caps)),
-          input_(fileno(tty)), keys_(input_, fileno(tty), [this] { repaint(); }) {}
+    TerminalConsole(int fd, TerminalCapabilities caps)
+        : fd_(fd), caps_(std::move(caps)), input_(fd, caps_.keys), keys_(input_, fd, [this] { repaint(); }) {}
 
     void setUpTerminal();
-    void silenceCurses();
-    void freeControlKeys();
+    void takeModes();
     void setUpColors();
     void prepareRestore();
     void release(const std::string& farewell = "");
@@ -256,13 +226,11 @@ private:
     void loseTerminal();
     void repaint();
 
-    int fd() const { return fileno(tty_); }
+    int fd() const { return fd_; }
 
-    std::FILE* tty_;
-    std::FILE* cursesOutput_;  // where ncurses writes: /dev/null once set up
-    SCREEN* screen_;
+    int fd_;
     TerminalCapabilities caps_;
-    CursesInput input_;
+    RawInput input_;
     TerminalKeyReader keys_;
     OutputStyle style_;
     int mode_ = 3;
@@ -296,59 +264,23 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {
         ::close(fd);
         return nullptr;
     }
-    std::FILE* tty = fdopen(fd, "r+");
-    const int outputFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    std::FILE* cursesOutput = outputFd >= 0 ? fdopen(outputFd, "w") : nullptr;
-    if (!tty || !cursesOutput) {
-        if (tty) std::fclose(tty);
-        else ::close(fd);
-        if (cursesOutput) std::fclose(cursesOutput);
-        else if (outputFd >= 0) ::close(outputFd);
-        error = "Cannot open the terminal /dev/tty.";
-        return nullptr;
-    }
     restore.fd = fd;
     restore.haveModes = tcgetattr(fd, &restore.shellModes) == 0;
-    // The locale decides whether the terminal takes UTF-8; numbers keep the
-    // C locale's form.
-    std::setlocale(LC_ALL, "");
-    std::setlocale(LC_NUMERIC, "C");
-    SCREEN* screen = newtermForKeys(cursesOutput, tty);
-    if (!screen) {
-        error = std::string("Cannot use the terminal: TERM=\"") + term +
-                "\" is not a full-screen terminal type known to this system.";
-        std::fclose(cursesOutput);
-        std::fclose(tty);
-        restore.fd = -1;
-        return nullptr;
-    }
-    std::unique_ptr<TerminalConsole> console(new TerminalConsole(tty, cursesOutput, screen, std::move(*caps)));
+    // The locale's character set decides whether the terminal takes UTF-8;
+    // nothing else of it is used (the texts are the program's own), so only
+    // that category is loaded.
+    std::setlocale(LC_CTYPE, "");
+    std::unique_ptr<TerminalConsole> console(new TerminalConsole(fd, std::move(*caps)));
     console->setUpTerminal();
     return console;
 }
 
-// ncurses reads the keys and sets the terminal's modes; everything the
-// terminal shows is written here. What ncurses would write itself (its own
-// set-up, the refreshes a key read makes) goes to /dev/null from the first
-// byte on: its output is buffered until the first keypad call.
+// Everything the terminal shows is written here; the keys are read here too.
 void TerminalConsole::setUpTerminal() {
-    set_term(screen_);
     style_.encoding = runtime::localeIsUtf8() ? TextEncoding::Utf8 : TextEncoding::Ascii;
-    cbreak();  // keeps Ctrl-C as an interrupt
-    noecho();
-    nonl();    // Enter reads as 13, Ctrl-J as 10
-    intrflush(stdscr, FALSE);
-    silenceCurses();
-    keypad(stdscr, TRUE);
-    leaveok(stdscr, TRUE);
-    // stdscr counts as drawn: a key read never refreshes it.
-    wnoutrefresh(stdscr);
-    typeahead(-1);
-    if (!std::getenv("ESCDELAY")) set_escdelay(25);
+    takeModes();
     setUpColors();
-    defineKeys();
-    freeControlKeys();
-    terminalSize(fd(), rows_, columns_);
+    terminalSize(fd(), caps_, rows_, columns_);
     mode_ = textModeOf(columns_, rows_, style_.colors);
     view_ = TerminalView::unknown(rows_, columns_, true);
     prepareRestore();
@@ -358,24 +290,23 @@ void TerminalConsole::setUpTerminal() {
     suspendWatch_.emplace(giveTerminalBack, takeTerminalAgain);
 }
 
-void TerminalConsole::silenceCurses() {
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null < 0) return;
-    dup2(null, fileno(cursesOutput_));
-    ::close(null);
-}
-
-// cbreak leaves the terminal's flow control on, which swallows Ctrl-S and
-// Ctrl-Q and lets Ctrl-S freeze the output, and its quit character, which
-// makes Ctrl-\ kill the program with the terminal left in curses mode. Turn
-// both off so those keys arrive as keys; and a line feed sent goes one row
-// down in its column, without a carriage return added, as the output writer
-// counts on. These are the modes a return from a stop puts back.
-void TerminalConsole::freeControlKeys() {
-    termios modes{};
-    if (tcgetattr(fd(), &modes) != 0) return;
-    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+// Keys one at a time as they are typed, without echo; Ctrl-C keeps its
+// signal. Flow control is off, which would swallow Ctrl-S and Ctrl-Q and let
+// Ctrl-S freeze the output, and so is the quit character, which would make
+// Ctrl-\\ kill the program with the terminal left in full-screen mode:
+// those keys arrive as keys. Enter reads as 13 and Ctrl-J as 10, and a line
+// feed sent goes one row down in its column, without a carriage return
+// added, as the output writer counts on. These are the modes a return from
+// a stop puts back.
+void TerminalConsole::takeModes() {
+    if (!restore.haveModes) return;
+    termios modes = restore.shellModes;
+    modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON | IXOFF);
     modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR | OCRNL | ONLRET);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    modes.c_lflag |= ISIG | NOFLSH;
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
     modes.c_cc[VQUIT] = _POSIX_VDISABLE;
     tcsetattr(fd(), TCSADRAIN, &modes);
     restore.programModes = modes;
@@ -474,7 +405,7 @@ void TerminalConsole::present(const Screen& screen) {
 // After a resize or a stop the terminal's contents are unknown: paint every
 // cell again.
 void TerminalConsole::repaint() {
-    terminalSize(fd(), rows_, columns_);
+    terminalSize(fd(), caps_, rows_, columns_);
     prepareRestore();
     loseTerminal();
     if (painted_) present(shown_);
@@ -494,11 +425,8 @@ void TerminalConsole::release(const std::string& farewell) {
     }
     if (restore.haveModes) tcsetattr(fd(), TCSADRAIN, &restore.shellModes);
     restore.fd = -1;
-    endwin();
-    delscreen(screen_);
     writeRaw(fd(), farewell.data(), farewell.size());
-    std::fclose(cursesOutput_);
-    std::fclose(tty_);
+    ::close(fd_);
 }
 
 // A run an ending signal cuts short ends as the reader's own end does, with

@@ -57,7 +57,7 @@ EscapeGathering gatherEscape(std::span<const Delivery> afterEsc) {
             continue;
         }
         if (next == afterEsc.size()) {
-            // ncurses has waited its escape delay after the Esc already, so
+            // The reads have waited the escape delay after the Esc already, so
             // the first look does not wait; the rest of a sequence begun
             // gets that delay again.
             gathering.more = input.size() == 1 ? Read::AfterEsc : Read::RestOfSequence;

@@ -1,7 +1,7 @@
 // Key reading on a terminal as pure functions: what the terminal delivered,
 // read by read, turned into the PC's key codes, plus what must be read next
-// when a key is not whole yet. The terminal console feeds it what ncurses
-// returns, the line console what it reads from its file descriptor; both
+// when a key is not whole yet. Both the terminal console and the line
+// console feed it what they read from their file descriptor; both
 // make characters of the bytes typed with TypedCharacters.
 #pragma once
 
@@ -21,7 +21,7 @@ namespace dos::console {
 struct Delivery {
     enum class Kind {
         Character,    // a typed character, Esc included
-        Key,          // a key ncurses decoded from its sequence
+        Key,          // a key decoded from its sequence by the terminal's own entry
         Resize,       // the terminal changed its size
         Nothing,      // nothing came in the time the read allowed
         Interrupted,  // a signal cut the read short: read again
@@ -55,8 +55,8 @@ struct KeyRead {
 // An Esc and what came behind it: a key's escape sequence, Alt with a
 // character, or Esc alone (decodeEscapeInput decides). Characters left over
 // behind a sequence are keys of their own. Input that stops (Nothing) makes
-// what was gathered whole; an interrupted read is read again. A key ncurses
-// decoded right behind a lone Esc is Alt with that key, which the PC does
+// what was gathered whole; an interrupted read is read again. A key decoded
+// right behind a lone Esc is Alt with that key, which the PC does
 // not have: both are dropped; behind a longer sequence (or a resize behind
 // anything) it is handed back as `keyAfter`, to be taken after the codes.
 struct EscapeGathering {
@@ -100,7 +100,7 @@ struct TypedFront {
 TypedFront decodeTypedFront(std::string_view bytes, bool ended, LocaleReader locale = readInLocale);
 
 // What one read of a terminal gave when it reads byte by byte: a byte, or
-// anything else (a key ncurses decoded, a resize, nothing, ...) as `other`.
+// anything else (a key decoded, a resize, nothing, ...) as `other`.
 struct TerminalRead {
     std::optional<unsigned char> byte;
     Delivery other;

@@ -119,7 +119,7 @@ TEST(EscapeGathering, WhatFollowsAnEsc) {
         {{kInterrupted, kNothing}, {27}, std::nullopt},
         {typing(U"[", {kInterrupted}), {}, Read::RestOfSequence},
         {typing(U"[", {kInterrupted, typed(U'6'), kInterrupted, typed(U'~')}), {0, 81}, std::nullopt},
-        // A key ncurses decoded right behind the Esc: Alt with it, dropped.
+        // A key decoded right behind the Esc: Alt with it, dropped.
         {{decoded(NamedKey::Up)}, {}, std::nullopt},
         {{kUnknownKey}, {}, std::nullopt},
         // Behind a sequence begun, or a resize behind the lone Esc: the Esc
@@ -155,7 +155,7 @@ TEST(KeyReading, WhatTheTerminalDelivered) {
         {typing(U"\x13"), {19}},  // Ctrl-S is a key, not flow control
         {typing(U"é"), {0x82}},
         {typing(U"€"), {}},
-        // Keys ncurses decoded.
+        // Keys decoded from the terminal's own entry.
         {{decoded(NamedKey::F1)}, {0, 59}},
         {{decoded(NamedKey::F11)}, {0, 133}},
         {{decoded(NamedKey::PageDown)}, {0, 81}},

@@ -5,11 +5,13 @@
 namespace dos::console {
 namespace {
 
-volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t resized = 0;           // wakes the key wait
+volatile sig_atomic_t resizeUndelivered = 0;  // read as a resize by the key reads
 struct sigaction previousWinch {};
 
 void onWinch(int signo) {
     resized = 1;
+    resizeUndelivered = 1;
     if (previousWinch.sa_handler != SIG_DFL && previousWinch.sa_handler != SIG_IGN &&
         !(previousWinch.sa_flags & SA_SIGINFO))
         previousWinch.sa_handler(signo);
@@ -77,6 +79,16 @@ bool resizeNoticed() {
 
 void forgetResize() {
     resized = 0;
+}
+
+bool resizePending() {
+    return resizeUndelivered != 0;
+}
+
+bool takeResize() {
+    if (!resizeUndelivered) return false;
+    resizeUndelivered = 0;
+    return true;
 }
 
 SuspendWatch::SuspendWatch(void (*leave)(), void (*resume)()) {

@@ -1,6 +1,6 @@
 // The terminal console's own signals, beside the ending ones that
 // platform/runtime/end_signals.h handles: a resize is noted for the key wait
-// and handed on to ncurses, a suspend gives the terminal back and takes it
+// and for the key reads, a suspend gives the terminal back and takes it
 // again when the program goes on, and a crash gives the terminal back before
 // the program dies of it.
 #pragma once
@@ -10,8 +10,9 @@
 
 namespace dos::console {
 
-// While it lives, SIGWINCH is noted (resizeNoticed) and then passed to the
-// handler that was there before (ncurses' own). Put back when it goes.
+// While it lives, SIGWINCH is noted, once for the key wait (resizeNoticed)
+// and once for the key reads (takeResize), and then passed to any handler
+// that was there before. Put back when it goes.
 class ResizeWatch {
 public:
     ResizeWatch();
@@ -21,6 +22,9 @@ public:
 };
 bool resizeNoticed();
 void forgetResize();
+// A resize the key reads have not handed on yet; takeResize hands it on.
+bool resizePending();
+bool takeResize();
 
 // While it lives, Ctrl-Z (SIGTSTP) first calls `leave`, which gives the
 // terminal back as the shell had it, then stops the program. Whenever the

@@ -41,7 +41,7 @@ grep -q "desktop-file-utils" "$work/out" && fail "desktop-file-validate is there
 elsewhere PKG_CONFIG_LIBDIR="$work/no-modules" PKG_CONFIG_PATH= "$install_deps" build
 status=$?
 [ $status -eq 1 ] || fail "libraries missing: status $status"
-for name in "ncursesw (development files)" "SDL2 (development files)" "libpng (development files)" \
+for name in "the terminfo library of ncurses (development files)" "SDL2 (development files)" "libpng (development files)" \
             "zlib (development files)"; do
     grep -q -F -- "- $name" "$work/err" || fail "libraries missing: $name not named: $(cat "$work/err")"
 done

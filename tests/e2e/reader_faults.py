@@ -551,9 +551,9 @@ def unhex(text):
 
 
 def one_writer(run):
-    """Every byte the terminal gets comes from the output writer: ncurses,
-    which only reads the keys, sends it nothing, so the switch to the full
-    screen goes out once, at the start of the first write."""
+    """Every byte the terminal gets comes from the output writer, through one
+    descriptor: the switch to the full screen goes out once, at the start of
+    the first write."""
     trace = os.path.join(os.path.dirname(run.workdir), "writes")
     run.open_shell()
     run.launch(prefix=under_strace("-o %s -y -xx -s 1000000 -e trace=write" % shlex.quote(trace)))
