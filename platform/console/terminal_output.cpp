@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdlib>
 #include <optional>
 
@@ -20,10 +21,14 @@ constexpr int kLongestRewrite = 8;
 // A scroll is tried only where it saves at least this many cells.
 constexpr int kLeastScrollGain = 8;
 
-// A glyph as the terminal is sent it.
+// A glyph as the terminal is sent it: at most a UTF-8 character's bytes.
 struct Glyph {
-    std::string bytes;
+    std::array<char, 4> bytes{};
+    std::uint8_t length = 0;
     bool lineDrawing = false;  // drawn from the line-drawing set
+    bool blank = false;        // a space, which shows only its background
+
+    std::string_view text() const { return {bytes.data(), length}; }
 };
 
 // A row and a column of the screen.
@@ -63,8 +68,9 @@ private:
     int drawnColumns() const { return std::min(view_.columns, Screen::kWidth); }
 
     CellLook lookOf(std::uint8_t attr) const { return cellLookOf(attr, style_.colors); }
-    Glyph glyphOf(std::uint8_t byte) const;
-    bool isBlank(std::uint8_t byte) const;
+    const Glyph& glyphOf(std::uint8_t byte) const;
+    Glyph glyphWorkedOut(std::uint8_t byte) const;
+    bool isBlank(std::uint8_t byte) const { return glyphOf(byte).blank; }
     int backgroundKey(std::uint8_t attr) const;
     bool looksSame(int column, int row) const;
     bool penFitsBlank(std::uint8_t attr) const;
@@ -93,33 +99,43 @@ private:
     const OutputStyle& style_;
     std::string out_;
     std::optional<int> enteringRow_;  // the row a scroll brought in
+    // The glyphs of the bytes this update has drawn or compared so far.
+    mutable std::array<Glyph, 256> glyphs_{};
+    mutable std::bitset<256> glyphKnown_;
 };
 
 // --- What the cells look like -------------------------------------------
 
-Glyph Writer::glyphOf(std::uint8_t byte) const {
-    Glyph glyph;
-    if (style_.encoding == TextEncoding::Utf8) {
-        appendUtf8(glyph.bytes, dos::glyphOf(byte));
-        return glyph;
+const Glyph& Writer::glyphOf(std::uint8_t byte) const {
+    if (!glyphKnown_[byte]) {
+        glyphs_[byte] = glyphWorkedOut(byte);
+        glyphKnown_[byte] = true;
     }
-    const char letter = lineDrawingLetterOf(lineShapeOf(byte));
-    const std::string& pairs = caps_.lineDrawingPairs;
-    if (letter && !caps_.enterLineDrawing.empty()) {
-        for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
-            if (pairs[i] != letter) continue;
-            glyph.bytes.push_back(pairs[i + 1]);
-            glyph.lineDrawing = true;
-            return glyph;
-        }
-    }
-    glyph.bytes.push_back(asciiOf(byte));
-    return glyph;
+    return glyphs_[byte];
 }
 
-bool Writer::isBlank(std::uint8_t byte) const {
-    const Glyph glyph = glyphOf(byte);
-    return !glyph.lineDrawing && glyph.bytes == " ";
+Glyph Writer::glyphWorkedOut(std::uint8_t byte) const {
+    std::string bytes;
+    bool lineDrawing = false;
+    if (style_.encoding == TextEncoding::Utf8) {
+        appendUtf8(bytes, dos::glyphOf(byte));
+    } else {
+        const char letter = lineDrawingLetterOf(lineShapeOf(byte));
+        const std::string& pairs = caps_.lineDrawingPairs;
+        for (std::size_t i = 0; letter && !caps_.enterLineDrawing.empty() && i + 1 < pairs.size(); i += 2) {
+            if (pairs[i] != letter) continue;
+            bytes.push_back(pairs[i + 1]);
+            lineDrawing = true;
+            break;
+        }
+        if (!lineDrawing) bytes.push_back(asciiOf(byte));
+    }
+    Glyph glyph;
+    glyph.length = static_cast<std::uint8_t>(std::min(bytes.size(), glyph.bytes.size()));
+    std::copy_n(bytes.begin(), glyph.length, glyph.bytes.begin());
+    glyph.lineDrawing = lineDrawing;
+    glyph.blank = !lineDrawing && bytes == " ";
+    return glyph;
 }
 
 // What shows of a blank cell: its background, or without colours whether
@@ -217,11 +233,11 @@ std::string Writer::rewriteOfGap(int row, int fromColumn, int toColumn) const {
     std::string bytes;
     for (int column = fromColumn; column <= toColumn; ++column) {
         const Cell& shown = view_.screen.at(column, row);
-        const Glyph glyph = glyphOf(shown.byte);
+        const Glyph& glyph = glyphOf(shown.byte);
         const bool fits = isBlank(shown.byte) ? penFitsBlank(shown.attr) : shown.attr == view_.pen.attr;
         const bool linesKnown = style_.encoding == TextEncoding::Utf8 || view_.lineDrawingKnown;
         if (!fits || glyph.lineDrawing != view_.lineDrawing || !linesKnown) return "";
-        bytes += glyph.bytes;
+        bytes += glyph.text();
     }
     return bytes;
 }
@@ -232,6 +248,9 @@ std::string Writer::rewriteOfGap(int row, int fromColumn, int toColumn) const {
 // carriage return. `forWriting`: a character is written there next, so a
 // cursor waiting at the end of the row above needs no move at all.
 std::string Writer::movement(Place to, bool forWriting) const {
+    // Already there: the common case, as cells are written one after another.
+    if (view_.cursorKnown && !view_.wrapPending && view_.cursorRow == to.row && view_.cursorColumn == to.column)
+        return "";
     std::string best(caps_.moveTo(to.row, to.column));
     const auto consider = [&best](const std::optional<std::string>& option) {
         if (option && option->size() < best.size()) best = *option;
@@ -317,9 +336,9 @@ void Writer::put(int row, int column, bool exact) {
     moveTo({row, column}, true);
     const bool blank = isBlank(cell.byte) && !exact;
     if (!(blank && penFitsBlank(cell.attr))) setPen(cell.attr);
-    const Glyph glyph = glyphOf(cell.byte);
+    const Glyph& glyph = glyphOf(cell.byte);
     if (style_.encoding == TextEncoding::Ascii) setLineDrawing(glyph.lineDrawing);
-    out_ += glyph.bytes;
+    out_ += glyph.text();
     view_.screen.at(column, row) = Cell{cell.byte, blank ? view_.pen.attr : cell.attr};
     if (!lastColumn) {
         ++view_.cursorColumn;
@@ -348,7 +367,7 @@ int Writer::costOfWriting(int row, int fromColumn, int toColumn) const {
     if (view_.pen.kind == Pen::Kind::Cell) attr = view_.pen.attr;
     for (int column = fromColumn; column <= toColumn; ++column) {
         const Cell& cell = next_.at(column, row);
-        cost += static_cast<int>(glyphOf(cell.byte).bytes.size());
+        cost += glyphOf(cell.byte).length;
         if (attr != cell.attr) cost += attr ? 5 : 10;
         attr = cell.attr;
     }
@@ -385,7 +404,11 @@ bool Writer::eraseBlanks(int row, int column, std::array<bool, Screen::kWidth + 
         bestCost = penCost + static_cast<int>(caps_.clearToEndOfLine.size());
         choice = Choice::ToEnd;
     }
-    if (elFits && end < columns) {
+    // Erasing to the end and writing the rest again costs at least a byte a
+    // cell of the rest: only then is it worked out.
+    const int leastRestCost = columns - end;
+    if (elFits && end < columns &&
+        penCost + static_cast<int>(caps_.clearToEndOfLine.size()) + leastRestCost < bestCost) {
         const int restCost = static_cast<int>(Caps::entry(caps_.columnAddress, end + 1).size()) +
                              costOfWriting(row, end + 1, columns);
         const int cost = penCost + static_cast<int>(caps_.clearToEndOfLine.size()) + restCost;
