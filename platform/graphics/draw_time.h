@@ -4,7 +4,6 @@
 // the charge is slept off on the clock in use at the next wait or key poll.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 
 namespace gfx {
@@ -16,26 +15,17 @@ class DrawTime {
 public:
     // One drawing call that wrote the given number of pixels.
     void charge(long pixels);
-    // Waits until the modelled drawing is done. beforeWait: the program is
-    // about to wait anyway (delay, sleep, a blocking key read); otherwise it
-    // is a poll and goes on drawing.
-    //
-    // On the virtual clock the charge advances the clock in whole
-    // milliseconds; the rest is kept for the next settle. On the real clock
-    // it sleeps until the modelled drawing would be done, counting from the
-    // first charge since the last wait, so the time the drawing really took
-    // is part of it; between polls the schedule carries on, so oversleeping
-    // at one poll is made up at the next.
-    void settle(bool beforeWait);
+    // Waits off what is owed in whole milliseconds, as a pause of the clock in
+    // use (dos::runtime::advance); the rest is kept for the next settle. On
+    // the real clock that pause keeps to the schedule of the pauses before it,
+    // so the time the drawing and showing really took is part of it and the
+    // window keeps to the run's virtual timeline.
+    void settle();
     // Drops what is owed (graphics closed).
     void clear();
 
 private:
-    using Clock = std::chrono::steady_clock;
-    bool drawing_ = false;      // charged since the last settle
-    std::int64_t pendingNs_ = 0;  // virtual clock: owed, not yet advanced
-    Clock::time_point doneAt_{};  // real clock: when the modelled drawing is done
-    bool keepSchedule_ = false;   // the last settle was a poll
+    std::int64_t pendingNs_ = 0;  // charged, not yet waited off
 };
 
 }  // namespace gfx

@@ -21,12 +21,12 @@ namespace {
 void closeGraphics(bool atExit);
 
 // Sleeps off the drawing, lets the backend show the screen and read events;
-// a closed window ends the program as Esc does. beforeWait: called at a wait
-// (delay, sleep, a blocking key read) rather than a poll.
-void settle(bool beforeWait) {
+// a closed window ends the program as Esc does. Called at every wait (delay,
+// sleep, a blocking key read) and poll.
+void settle() {
     OpenScreen& s = kit().screen;
     if (!s.open) return;
-    s.drawTime.settle(beforeWait);
+    s.drawTime.settle();
     s.backend->service(screenCanvas(), s.changed);
     s.changed = false;
     if (s.backend->quitRequested()) {
@@ -39,7 +39,7 @@ void settle(bool beforeWait) {
 class GraphicsKeys : public rt::KeySource {
 public:
     int readKey() override {
-        settle(true);
+        settle();
         OpenScreen& s = kit().screen;
         const std::optional<int> code = s.backend->readKey(screenCanvas());
         s.changed = false;
@@ -50,7 +50,7 @@ public:
         return *code;
     }
     bool keyWaiting() override {
-        settle(false);
+        settle();
         return kit().screen.backend->keyWaiting();
     }
 };
@@ -273,7 +273,7 @@ bool openScreen(const Adapter& adapter, int modeNumber, const rt::Settings& sett
     s.keys = std::make_unique<GraphicsKeys>();
     s.previousKeys = rt::keySource();
     rt::setKeySource(s.keys.get());
-    s.waitHook = rt::addWaitHook([] { settle(true); });
+    s.waitHook = rt::addWaitHook([] { settle(); });
     s.exitHook = rt::addExitHook([] { closeGraphics(true); });
     return true;
 }

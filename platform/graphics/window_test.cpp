@@ -1,16 +1,20 @@
 // The window backend on a real X server (run under xvfb-run): detection
-// opens a window of the scaled size, keys from window events reach getch,
-// and closing the window ends the program as Esc does.
+// opens a window of the scaled size, drawn in software without GL where the
+// display offers no GPU, keys from window events reach getch, and closing
+// the window ends the program as Esc does.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <set>
 #include <string>
 
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/testing.h"
 #include "platform/graphics/window.h"
 #include "platform/window/geometry.h"
+#include "platform/window/gpu_probe.h"
 #include "platform/runtime/keyboard.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/session.h"
@@ -113,6 +117,33 @@ TEST_F(WindowTest, WindowShowsA43PictureAtAWholeFactor) {
         closegraph();
         EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "closegraph closes the window";
     }
+}
+
+// The libraries of this process that are GL's: the dispatch library, Mesa's
+// drivers, the compiler its software rasteriser brings.
+std::set<std::string> glLibrariesMapped() {
+    std::set<std::string> found;
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        for (const char* name : {"/libGL", "_dri.so", "/libLLVM", "/libEGL"})
+            if (line.find(name) != std::string::npos) found.insert(line.substr(line.find('/')));
+    return found;
+}
+
+// The tests' Xvfb offers no GPU (QUOREL_TEST_XVFB, set by ctest); another
+// display is checked only where it offers none either.
+TEST_F(WindowTest, WithoutAGpuTheWindowDrawsInSoftwareAndNeverLoadsGl) {
+    ASSERT_EQ(openGraphics(), grOk);
+    SDL_Window* window = openWindowNow();
+    ASSERT_NE(window, nullptr);
+    if (std::getenv("QUOREL_TEST_XVFB")) EXPECT_FALSE(dos::frame::displayMayOfferGpu(window));
+    else if (dos::frame::displayMayOfferGpu(window)) GTEST_SKIP() << "the display may offer a GPU";
+    putpixel(0, 0, 15);
+    dos::delay(20);  // a frame shown
+    SDL_RendererInfo info{};
+    ASSERT_EQ(SDL_GetRendererInfo(SDL_GetRenderer(window), &info), 0);
+    EXPECT_STREQ(info.name, "software");
+    EXPECT_EQ(glLibrariesMapped(), std::set<std::string>{});
 }
 
 TEST_F(WindowTest, WindowKeysReachGetchAsDosCodes) {

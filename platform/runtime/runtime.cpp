@@ -1,5 +1,6 @@
 #include "platform/runtime/runtime.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -84,7 +85,7 @@ void advance(std::int64_t ms, Pause::Kind kind) {
 std::chrono::steady_clock::time_point pauseDeadline(
     std::optional<std::chrono::steady_clock::time_point> lastDeadline,
     std::chrono::steady_clock::time_point now, std::chrono::milliseconds length) {
-    const bool onSchedule = lastDeadline && now - *lastDeadline < length;
+    const bool onSchedule = lastDeadline && now - *lastDeadline < std::max(length, kLongestCatchUp);
     return (onSchedule ? *lastDeadline : now) + length;
 }
 

@@ -48,11 +48,19 @@ std::int64_t nowMs();
 // for their own pacing (for instance modelled drawing time). On the real
 // clock a pause that follows the previous one without a key wait between
 // them counts from when that one was due to end, as long as that is less
-// than its own length ago: a page rolled in by 23 pauses of 9 ms takes
-// 207 ms however long each row took to show.
+// than kLongestCatchUp (or its own length, if longer) ago: the pauses keep to
+// one schedule, so the time the work between them took is made up by the
+// next ones. A page rolled in by 23 pauses of 9 ms takes 207 ms however long
+// each row took to show, and the title's window keeps to its virtual
+// timeline through the frames it shows.
 void advance(std::int64_t ms, Pause::Kind kind = Pause::Kind::Other);
+// How far behind its schedule the real clock may fall and still make it up:
+// a frame shown slowly or a moment of a busy machine, never a stall that
+// making up would show as a jump.
+inline constexpr std::chrono::milliseconds kLongestCatchUp{50};
 // When a pause of `length` that starts `now` ends on the real clock: counted
-// from the previous pause's deadline when that passed less than `length` ago.
+// from the previous pause's deadline when that passed less than
+// max(length, kLongestCatchUp) ago.
 std::chrono::steady_clock::time_point pauseDeadline(
     std::optional<std::chrono::steady_clock::time_point> lastDeadline,
     std::chrono::steady_clock::time_point now, std::chrono::milliseconds length);

@@ -101,9 +101,11 @@ TEST(PauseDeadline, APauseRightBehindTheLastCountsFromItsDeadline) {
         {"the first pause counts from now", std::nullopt, 100.3, 9, 109.3},
         {"a row shown in 0.4 ms does not add to the roll", 109.0, 109.4, 9, 118.0},
         {"overslept by 0.2 ms: made up by the next", 109.0, 109.2, 9, 118.0},
-        {"a long stretch of work starts a new schedule", 109.0, 130.0, 9, 139.0},
-        {"just within one pause's length", 109.0, 117.9, 9, 118.0},
-        {"a zero pause keeps to now", 109.0, 109.5, 0, 109.5},
+        {"a frame shown in 21 ms is made up by the pauses after it", 109.0, 130.0, 9, 118.0},
+        {"just within the longest catch-up", 109.0, 158.9, 1, 110.0},
+        {"further behind starts a new schedule", 109.0, 159.0, 9, 168.0},
+        {"a long pause makes up less than its own length", 109.0, 1108.0, 2000, 2109.0},
+        {"a zero pause sleeps nothing and keeps the schedule", 109.0, 109.5, 0, 109.0},
     };
     for (const Case& c : cases) {
         const auto last = c.lastDeadlineMs ? std::optional(at(*c.lastDeadlineMs)) : std::nullopt;

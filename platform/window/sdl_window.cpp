@@ -12,6 +12,7 @@
 
 #include "platform/window/display_loss.h"
 #include "platform/window/frame_window.h"
+#include "platform/window/gpu_probe.h"
 #include "platform/window/window_keys.h"
 #include "platform/window/window_module.h"
 
@@ -83,15 +84,30 @@ bool isSoftwareGl() {
     return false;
 }
 
+// SDL's software renderer drawing straight into the window's own pixels
+// (shared memory with the X server). Left to itself SDL would put those pixels
+// in a GL texture, loading GL and its rasteriser after all.
+SDL_Renderer* softwareRenderer(SDL_Window* window) {
+    if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11")
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
 // The accelerated renderer where there is a GPU; SDL's software renderer
-// where the accelerated one would itself be a software rasteriser.
+// where the accelerated one would itself be a software rasteriser. Where the
+// display shows that GL cannot reach a GPU, GL is never loaded; otherwise
+// the GL renderer itself tells. A renderer the user chose (SDL_RENDER_DRIVER)
+// is taken as it is.
 SDL_Renderer* createRenderer(SDL_Window* window) {
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return SDL_CreateRenderer(window, -1, 0);
+    if (!displayMayOfferGpu(window))
+        if (SDL_Renderer* renderer = softwareRenderer(window)) return renderer;
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
     SDL_RendererInfo info{};
     if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
         std::string_view(info.name).starts_with("opengl") && isSoftwareGl()) {
         SDL_DestroyRenderer(renderer);
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        renderer = softwareRenderer(window);
     }
     return renderer;
 }
