@@ -132,30 +132,28 @@ TerminalCapabilities capabilitiesOfLoadedEntry() {
     caps.entryRows = numberOf("lines");
     caps.entryColumns = numberOf("cols");
 
-    if (const char* cup = raw("cup")) {
-        for (int row = 1; row <= Caps::kRows; ++row)
-            for (int column = 1; column <= Caps::kColumns; ++column)
-                caps.cursorAddress.push_back(withParameters(cup, row - 1, column - 1));
-    }
+    if (const char* cup = raw("cup")) caps.cursorAddress = ExpandedOnDemand(cup);
     caps.columnAddress = tableOf("hpa", Caps::kColumns, [](int i) { return i; });
     caps.cursorForward = tableOf("cuf", Caps::kColumns, [](int i) { return i + 1; });
     caps.eraseCharacters = tableOf("ech", Caps::kColumns, [](int i) { return i + 1; });
     caps.foregrounds = colorTable("setaf", "setf", 16);
     caps.backgrounds = colorTable("setab", "setb", 8);
-    if (const char* csr = raw("csr")) {
-        for (int top = 1; top <= Caps::kRows; ++top)
-            for (int bottom = 1; bottom <= Caps::kRows; ++bottom)
-                caps.scrollRegions.push_back(top < bottom ? withParameters(csr, top - 1, bottom - 1) : std::string());
-        caps.scrollRegionTemplate = csr;
-    }
+    if (const char* csr = raw("csr")) caps.scrollRegions = ExpandedOnDemand(csr);
     return caps;
 }
 
 }  // namespace
 
+std::string_view ExpandedOnDemand::at(int first, int second) const {
+    const int key = first * 1024 + second;
+    auto found = expanded_.find(key);
+    if (found == expanded_.end()) found = expanded_.emplace(key, withParameters(capability_.c_str(), first, second)).first;
+    return found->second;
+}
+
 std::string wholeScrollRegion(const TerminalCapabilities& caps, int rows) {
-    if (caps.scrollRegionTemplate.empty() || rows < 1) return "";
-    return withParameters(caps.scrollRegionTemplate.c_str(), 0, rows - 1);
+    if (caps.scrollRegions.empty() || rows < 1) return "";
+    return std::string(caps.scrollRegions.at(0, rows - 1));
 }
 
 std::optional<TerminalCapabilities> terminalCapabilitiesOf(const std::string& name, std::string& error) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/console/key_decoder.h"
@@ -35,6 +36,23 @@ public:
 private:
     std::string bytes_;
     std::vector<std::uint32_t> ends_;
+};
+
+// A capability with two parameters (cup, csr), expanded for a pair of values
+// the first time it is asked for and kept: a screen needs few of the 2000
+// cursor addresses, and expanding them all took most of the start-up's
+// terminfo work. What it gives stays valid as long as the table.
+class ExpandedOnDemand {
+public:
+    ExpandedOnDemand() = default;
+    explicit ExpandedOnDemand(std::string capability) : capability_(std::move(capability)) {}
+    bool empty() const { return capability_.empty(); }
+    const std::string& capability() const { return capability_; }
+    std::string_view at(int first, int second) const;
+
+private:
+    std::string capability_;
+    mutable std::unordered_map<int, std::string> expanded_;  // nodes: their strings never move
 };
 
 struct TerminalCapabilities {
@@ -78,25 +96,22 @@ struct TerminalCapabilities {
 
     // Strings with parameters, worked out for the 80x25 screen (columns and
     // rows counted from 1, as the console counts them).
-    StringTable cursorAddress;       // cup: [(row - 1) * 80 + column - 1]
+    ExpandedOnDemand cursorAddress;  // cup: row - 1, column - 1
     StringTable columnAddress;       // hpa: [column - 1]
     StringTable cursorForward;       // cuf: [n - 1] to move n columns right
     StringTable eraseCharacters;   // ech: [n - 1] to erase n cells
     StringTable foregrounds;           // setaf, or setf: [terminal colour 0-15]
     StringTable backgrounds;           // setab, or setb: [terminal colour 0-7]
-    StringTable scrollRegions;       // csr: [(top - 1) * 25 + bottom - 1]
-
-    // csr itself, with its parameters, for wholeScrollRegion.
-    std::string scrollRegionTemplate;
+    ExpandedOnDemand scrollRegions;  // csr: top - 1, bottom - 1
 
     static constexpr int kColumns = 80;
     static constexpr int kRows = 25;
 
     std::string_view moveTo(int row, int column) const {
-        return cursorAddress[static_cast<std::size_t>((row - 1) * kColumns + column - 1)];
+        return cursorAddress.at(row - 1, column - 1);
     }
     std::string_view scrollRegion(int top, int bottom) const {
-        return scrollRegions[static_cast<std::size_t>((top - 1) * kRows + bottom - 1)];
+        return top < bottom ? scrollRegions.at(top - 1, bottom - 1) : std::string_view();
     }
     // Entry `index` counted from 1; empty past the table's end.
     static std::string_view entry(const StringTable& table, int index) {
