@@ -19,6 +19,7 @@
 #include "platform/console/terminal_display.h"
 #include "platform/console/terminal_key_reader.h"
 #include "platform/console/terminal_output.h"
+#include "platform/console/terminal_raw_input.h"
 #include "platform/console/terminal_signals.h"
 #include "platform/runtime/diagnostics.h"
 #include "platform/runtime/end_signals.h"
@@ -44,113 +45,6 @@
 
 namespace dos::console {
 namespace {
-
-// How long the rest of a key's escape sequence may take after its Esc:
-// ESCDELAY milliseconds where set, as terminal programs take it, else 25,
-// so that Esc alone acts at once.
-int escapeDelayMs() {
-    const char* setting = std::getenv("ESCDELAY");
-    if (!setting || !*setting) return 25;
-    char* end = nullptr;
-    const long value = std::strtol(setting, &end, 10);
-    return *end == '\0' && value >= 0 && value <= 10000 ? static_cast<int>(value) : 25;
-}
-
-// What one read of a byte gave.
-struct ByteRead {
-    std::optional<unsigned char> byte;
-    Delivery::Kind otherwise = Delivery::Kind::Nothing;  // Nothing, Interrupted or Ended
-};
-
-// The reads of the key reader, straight from the terminal: bytes as it sent
-// them (made characters by TypedCharacters, whatever the locale makes of
-// them), and the keys the terminal's own description names, decoded here as
-// soon as their bytes are in. The other known sequences (other forms, keys
-// with modifiers) the key reader decodes from the characters.
-class RawInput : public TerminalInput {
-public:
-    RawInput(int fd, std::vector<EscapeSequence> keys) : fd_(fd), keys_(std::move(keys)) {}
-    Delivery read(Read how) override { return characters_.read(how); }
-
-private:
-    TerminalRead readTerminal(Read how);
-    TerminalRead afterEsc();
-    ByteRead nextByte(int timeoutMs);
-    ByteRead readByte(int timeoutMs) const;
-
-    static int timeoutOf(Read how) {
-        switch (how) {
-        case Read::Waiting:
-        case Read::AfterEsc: return 0;
-        case Read::RestOfSequence: return escapeDelayMs();
-        case Read::Blocking: break;
-        }
-        return -1;
-    }
-
-    int fd_;
-    std::vector<EscapeSequence> keys_;
-    std::string pending_;  // bytes read ahead behind an Esc and not taken yet
-    TypedCharacters characters_{[this](Read how) { return readTerminal(how); }};
-};
-
-// One byte of the terminal within `timeoutMs` (negative: as long as it
-// takes). A resize or a return from a stop wakes the wait with nothing.
-// Only a read that waits without limit reports the end of input; the others
-// come back empty.
-ByteRead RawInput::readByte(int timeoutMs) const {
-    const int ready = runtime::pollInput(fd_, timeoutMs, {SIGWINCH, SIGCONT}, resizePending);
-    if (ready < 0 && errno == EINTR) return {std::nullopt, Delivery::Kind::Interrupted};
-    if (ready <= 0) return {};
-    unsigned char byte = 0;
-    const ssize_t got = ::read(fd_, &byte, 1);
-    if (got == 1) return {byte, {}};
-    if (got < 0 && errno == EINTR) return {std::nullopt, Delivery::Kind::Interrupted};
-    if (got < 0 && errno == EAGAIN) return {};
-    return {std::nullopt, timeoutMs < 0 ? Delivery::Kind::Ended : Delivery::Kind::Nothing};
-}
-
-ByteRead RawInput::nextByte(int timeoutMs) {
-    if (pending_.empty()) return readByte(timeoutMs);
-    const auto byte = static_cast<unsigned char>(pending_.front());
-    pending_.erase(0, 1);
-    return {byte, {}};
-}
-
-TerminalRead RawInput::readTerminal(Read how) {
-    if (pending_.empty() && takeResize()) return {std::nullopt, Delivery::only(Delivery::Kind::Resize)};
-    const ByteRead got = nextByte(timeoutOf(how));
-    if (!got.byte) {
-        if (takeResize()) return {std::nullopt, Delivery::only(Delivery::Kind::Resize)};
-        return {std::nullopt, Delivery::only(got.otherwise)};
-    }
-    if (*got.byte != 0x1B) return {got.byte, {}};
-    return afterEsc();
-}
-
-// Behind an Esc: one of the terminal's own keys, read within the escape
-// delay; otherwise the Esc, with what came behind it kept for the next reads.
-// A signal inside the sequence only makes the read go on.
-TerminalRead RawInput::afterEsc() {
-    std::string bytes = "\x1b";
-    for (;;) {
-        const EscapeMatch match = matchEscapeSequenceIn(keys_, bytes);
-        if (match.kind == EscapeMatch::Kind::Match) {
-            pending_.insert(0, bytes.substr(match.length));
-            return {std::nullopt, Delivery::decoded(match.key)};
-        }
-        if (match.kind == EscapeMatch::Kind::NoMatch) break;
-        const ByteRead more = nextByte(escapeDelayMs());
-        if (more.otherwise == Delivery::Kind::Interrupted) {
-            runtime::endOnSignal();
-            continue;
-        }
-        if (!more.byte) break;
-        bytes.push_back(static_cast<char>(*more.byte));
-    }
-    pending_.insert(0, bytes.substr(1));
-    return {0x1B, {}};
-}
 
 // What a crash or a suspend puts back from inside a signal handler, where
 // only async-signal-safe calls may run: the bytes that give the terminal
@@ -230,7 +124,7 @@ private:
 
     int fd_;
     TerminalCapabilities caps_;
-    RawInput input_;
+    RawTerminalInput input_;
     TerminalKeyReader keys_;
     OutputStyle style_;
     int mode_ = 3;
