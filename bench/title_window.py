@@ -75,9 +75,7 @@ def measure(server, title, adapter, timeline_s):
             time.sleep(SAMPLE_S)
         return None
     finally:
-        if program.poll() is None:
-            program.kill()
-        program.wait()
+        x11.stop_program(program)
 
 
 def main():

@@ -75,9 +75,7 @@ def main():
               % ((after - before) * 1000 // os.sysconf("SC_CLK_TCK")))
         return 0
     finally:
-        if program is not None and program.poll() is None:
-            program.kill()
-            program.wait()
+        x11.stop_program(program)
         server.close()
         shutil.rmtree(workdir, ignore_errors=True)
 

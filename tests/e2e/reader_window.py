@@ -151,9 +151,7 @@ class Reader:
         return int(fields[11]) + int(fields[12])
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
+        x11.stop_program(self.process)
         shutil.rmtree(self.dir, ignore_errors=True)
 
 

@@ -127,9 +127,7 @@ class TitleInXvfb:
         return window
 
     def end(self):
-        if self.program.poll() is None:
-            self.program.kill()
-            self.program.wait()
+        x11.stop_program(self.program)
         self.server.disconnect()
         self.server.kill()
 

@@ -75,9 +75,7 @@ def main():
             return 1
         return 0
     finally:
-        if program is not None and program.poll() is None:
-            program.kill()
-            program.wait()
+        x11.stop_program(program)
         server.close()
 
 

@@ -104,6 +104,16 @@ def load_libraries():
     return x11, xtst
 
 
+def stop_program(program):
+    """Kills a program under test that still runs and reaps it; nothing for
+    one that was never started."""
+    if program is None:
+        return
+    if program.poll() is None:
+        program.kill()
+    program.wait()
+
+
 class XServer:
     """Xvfb on a display number it picks itself (so tests running side by
     side never share one), with a connection of the test's own."""
