@@ -28,19 +28,15 @@ import tempfile
 import time
 
 from reader_tmux import Tmux, check
+from scenario import SKIP, Skipped, outcome
 
 # The line `echo "reader ended: $?"` prints, alone on its row.
 ENDED = re.compile(r"^reader ended: (\d+)\s*$")
 
-SKIP = 77
 HANG_TIMEOUT_S = 20.0
 # Start-up reads at most 3800 entries of 77 bytes; with the terminal's own
 # files a run reads well under this.
 MOST_BYTES_READ = 4 * 1024 * 1024
-
-
-class Skipped(Exception):
-    pass
 
 
 class Run:
@@ -679,17 +675,9 @@ def run_from_command_line(scenarios, usage, label, book_for=lambda name, book: N
         tmux = Tmux(scratch)
         run = Run(reader, workdir, tmux)
         try:
-            scenarios[name](run)
-        except Skipped as reason:
-            print("skipped:", reason)
-            return SKIP
-        except (AssertionError, subprocess.TimeoutExpired) as failure:
-            print("FAIL: %s: %s" % (name, failure))
-            return 1
+            return outcome(label, name, lambda: scenarios[name](run))
         finally:
             tmux.kill()
-    print(label, name, "passed")
-    return 0
 
 
 def main():

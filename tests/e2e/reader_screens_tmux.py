@@ -17,7 +17,7 @@ import sys
 import tempfile
 import time
 
-SKIP = 77
+from reader_tmux import reader_and_book
 SETTLE_S = 5.0
 
 # tmux's key names and the PC's codes the reader reads for them.
@@ -193,13 +193,10 @@ def run(reader, model, book, term):
 
 
 def main():
-    if len(sys.argv) != 4:
-        print(__doc__, file=sys.stderr)
-        return 2
-    if shutil.which("tmux") is None:
-        print("tmux is not installed: skipped")
-        return SKIP
-    reader, model, book = (os.path.abspath(a) for a in sys.argv[1:])
+    args = reader_and_book(__doc__, 3)
+    if isinstance(args, int):
+        return args
+    reader, model, book = args
     failures = []
     for term in ("xterm-256color", "tmux-256color"):
         failures += run(reader, model, book, term)

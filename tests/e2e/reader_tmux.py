@@ -113,16 +113,17 @@ def run_scenario(reader, book, scenario):
     return None
 
 
-def reader_and_book(usage):
-    """The reader binary and the book from the command line, or the exit
-    status to end with: 2 for a wrong call, SKIP without tmux."""
-    if len(sys.argv) != 3:
+def reader_and_book(usage, count=2):
+    """The `count` paths of the command line (the reader binary and the book
+    first), or the exit status to end with: 2 for a wrong call, SKIP without
+    tmux."""
+    if len(sys.argv) != count + 1:
         print(usage, file=sys.stderr)
         return 2
     if shutil.which("tmux") is None:
         print("tmux is not installed: skipped")
         return SKIP
-    return os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    return tuple(os.path.abspath(path) for path in sys.argv[1:])
 
 
 def main():

@@ -19,14 +19,10 @@ import time
 import zlib
 
 import x11
+from scenario import SKIP, Skipped, outcome
 
-SKIP = 77
 TIMEOUT_S = 15.0
 FONT_DIR = "/usr/share/consolefonts"
-
-
-class Skipped(Exception):
-    pass
 
 
 def check(condition, message):
@@ -378,17 +374,9 @@ def main():
         print("SKIP: could not start Xvfb")
         return SKIP
     try:
-        run(server, reader, picture, book)
-    except Skipped as why:
-        print("SKIP:", why)
-        return SKIP
-    except AssertionError as failure:
-        print("FAIL:", failure)
-        return 1
+        return outcome("reader window:", scenario, lambda: run(server, reader, picture, book))
     finally:
         server.close()
-    print(scenario, "passed")
-    return 0
 
 
 if __name__ == "__main__":

@@ -25,19 +25,15 @@ import tempfile
 import time
 
 from reader_tmux import Tmux, check
+from scenario import Skipped, outcome
 from title_offscreen import FAILURE_TEXT, png_size
 import x11
 
-SKIP = 77
 HANG_TIMEOUT_S = 20.0
 # Processor time a run may take: the off-screen run draws the whole scene on
 # the virtual clock, the failure path almost nothing; a wait that spun until
 # the timeout would use far more.
 MOST_CPU_S = 10.0
-
-
-class Skipped(Exception):
-    pass
 
 
 def environment(settings):
@@ -263,16 +259,7 @@ def main():
         return 2
     title, name = os.path.abspath(sys.argv[1]), sys.argv[2]
     with tempfile.TemporaryDirectory(prefix="title_faults.") as workdir:
-        try:
-            SCENARIOS[name](title, workdir)
-        except Skipped as reason:
-            print("skipped:", reason)
-            return SKIP
-        except (AssertionError, subprocess.TimeoutExpired) as failure:
-            print("FAIL: %s: %s" % (name, failure))
-            return 1
-    print("title fault:", name, "passed")
-    return 0
+        return outcome("title fault:", name, lambda: SCENARIOS[name](title, workdir))
 
 
 if __name__ == "__main__":
