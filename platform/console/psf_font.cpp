@@ -1,5 +1,6 @@
 #include "platform/console/psf_font.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -29,9 +30,36 @@ bool isGzip(std::string_view bytes) {
            static_cast<unsigned char>(bytes[1]) == 0x8B;
 }
 
+// zlib's inflater, loaded the first time a compressed font is read: only
+// the window console reads one, so the reader in a terminal neither loads
+// the library at start-up nor keeps its pages.
+struct Inflater {
+    int (*init)(z_streamp, int, const char*, int) = nullptr;  // inflateInit2_
+    int (*inflate)(z_streamp, int) = nullptr;
+    int (*end)(z_streamp) = nullptr;
+};
+
+const Inflater* inflater() {
+    static const Inflater loaded = [] {
+        Inflater functions;
+        void* library = ::dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (!library) return functions;
+        functions.init = reinterpret_cast<decltype(functions.init)>(::dlsym(library, "inflateInit2_"));
+        functions.inflate = reinterpret_cast<decltype(functions.inflate)>(::dlsym(library, "inflate"));
+        functions.end = reinterpret_cast<decltype(functions.end)>(::dlsym(library, "inflateEnd"));
+        return functions;
+    }();
+    return loaded.init && loaded.inflate && loaded.end ? &loaded : nullptr;
+}
+
 bool gunzip(std::string_view packed, std::string* out, std::string* error) {
+    const Inflater* zlib = inflater();
+    if (!zlib) {
+        *error = "cannot load zlib (libz.so.1) to read a compressed font";
+        return false;
+    }
     z_stream stream{};
-    if (inflateInit2(&stream, 15 + 16) != Z_OK) {
+    if (zlib->init(&stream, 15 + 16, ZLIB_VERSION, static_cast<int>(sizeof(z_stream))) != Z_OK) {
         *error = "cannot start the gzip decoder";
         return false;
     }
@@ -42,7 +70,7 @@ bool gunzip(std::string_view packed, std::string* out, std::string* error) {
     while (status == Z_OK) {
         stream.next_out = reinterpret_cast<Bytef*>(chunk);
         stream.avail_out = sizeof chunk;
-        status = inflate(&stream, Z_NO_FLUSH);
+        status = zlib->inflate(&stream, Z_NO_FLUSH);
         out->append(chunk, sizeof chunk - stream.avail_out);
         if (out->size() > kMaxFontBytes) {
             status = Z_MEM_ERROR;
@@ -52,7 +80,7 @@ bool gunzip(std::string_view packed, std::string* out, std::string* error) {
         if (status == Z_BUF_ERROR || (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0))
             break;
     }
-    inflateEnd(&stream);
+    zlib->end(&stream);
     if (status == Z_STREAM_END) return true;
     *error = out->size() > kMaxFontBytes ? "the font inflates to more than 4 MiB"
                                          : "the gzip data is damaged or cut short";

@@ -19,7 +19,7 @@ field Maintainer | grep -q -E '^[^<]+ <[^>]+@[^>]+>$' || fail "Maintainer: $(fie
 [ "$(field Description | wc -l)" -ge 2 ] || fail "Description has no paragraph after its first line"
 
 depends=$(field Depends)
-for library in libc6 libstdc++6 libtinfo6 libsdl2-2.0-0 libpng16-16; do
+for library in libc6 libstdc++6 libtinfo6 libsdl2-2.0-0 libpng16-16 zlib1g; do
     case ", $depends," in *", $library "* | *", $library,"*) ;; *) fail "Depends lacks $library: $depends" ;; esac
 done
 echo "$depends" | grep -q -E -- '-dev\b|hershey' && fail "Depends names a build package: $depends"
