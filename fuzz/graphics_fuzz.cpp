@@ -105,10 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!in.empty()) drawOne(in);
     closegraph();
 
-    const testing::Frame screen = testing::screen();
-    fuzz::require(screen.width == width && screen.height == height);
-    fuzz::require(screen.pixels.size() == static_cast<std::size_t>(width) * height);
-    fuzz::require(highestColor(screen.pixels.data(), screen.pixels.size()) < colors);
+    // The screen in place: a copy of its 300,000 bytes is a fresh mapping of
+    // ASan's for every input.
+    const std::vector<std::uint8_t>& pixels = testing::screenPixels();
+    fuzz::require(testing::screenWidth() == width && testing::screenHeight() == height);
+    fuzz::require(pixels.size() == static_cast<std::size_t>(width) * height);
+    fuzz::require(highestColor(pixels.data(), pixels.size()) < colors);
     // Give back the screen and the session, so that each input frees all it
     // took (libFuzzer runs an input again, with a leak check, otherwise).
     dos::runtime::stopTestSession();

@@ -26,6 +26,15 @@ Wide ceilDiv(Wide num, Wide den) {  // den > 0
     return -floorDiv(-num, den);
 }
 
+// The pixels of row y from column left to right, both on the canvas; none
+// when left lies beyond right.
+long fillSpan(Canvas canvas, long long y, Wide left, Wide right, std::uint8_t color) {
+    if (left > right) return 0;
+    std::uint8_t* row = canvas.pixels + y * canvas.width;
+    std::fill(row + static_cast<long long>(left), row + static_cast<long long>(right) + 1, color);
+    return static_cast<long>(right - left + 1);
+}
+
 }  // namespace
 
 long putPixel(Canvas canvas, long long x, long long y, std::uint8_t color) {
@@ -120,8 +129,7 @@ long fillPolygon(Canvas canvas, const Point* points, int count, std::uint8_t col
             Wide right = floorDiv(crossings[k + 1].num, crossings[k + 1].den);
             left = std::max<Wide>(left, 0);
             right = std::min<Wide>(right, canvas.width - 1);
-            for (Wide x = left; x <= right; ++x)
-                written += putPixel(canvas, static_cast<long long>(x), y, color);
+            written += fillSpan(canvas, y, left, right, color);
         }
     }
     return written;

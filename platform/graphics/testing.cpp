@@ -129,6 +129,10 @@ Frame screen() {
     return Frame{s.mode.width, s.mode.height, s.pixels};
 }
 
+const std::vector<std::uint8_t>& screenPixels() {
+    return kit().screen.pixels;
+}
+
 int pixel(int x, int y) {
     const OpenScreen& s = kit().screen;
     return pixelOf(s.pixels, s.mode.width, s.mode.height, x, y);
