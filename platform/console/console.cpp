@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/console/console_backend.h"
@@ -49,10 +50,10 @@ void removeHooks() {
     state.exitHook = 0;
 }
 
-void putByte(std::uint8_t byte) {
+void putBytes(std::string_view bytes) {
     ConsoleState& state = consoleState();
-    writeByte(state.screen, byte);
-    if (state.backend) state.backend->wrote(byte);
+    writeBytes(state.screen, bytes);
+    if (state.backend) state.backend->wrote(bytes);
 }
 
 }  // namespace
@@ -120,22 +121,22 @@ int cprintf(const char* format, ...) {
     const int length = std::vsnprintf(small, sizeof small, format, args);
     va_end(args);
     if (length < 0) return 0;
-    std::string text;
     if (static_cast<std::size_t>(length) < sizeof small) {
-        text.assign(small, static_cast<std::size_t>(length));
-    } else {
-        text.resize(static_cast<std::size_t>(length) + 1);
-        va_start(args, format);
-        std::vsnprintf(text.data(), text.size(), format, args);
-        va_end(args);
-        text.resize(static_cast<std::size_t>(length));
+        console::putBytes(std::string_view(small, static_cast<std::size_t>(length)));
+        return length;
     }
-    for (const char c : text) console::putByte(static_cast<std::uint8_t>(c));
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    va_start(args, format);
+    std::vsnprintf(text.data(), text.size(), format, args);
+    va_end(args);
+    text.resize(static_cast<std::size_t>(length));
+    console::putBytes(text);
     return length;
 }
 
 int putch(int c) {
-    console::putByte(static_cast<std::uint8_t>(c));
+    const char byte = static_cast<char>(c);
+    console::putBytes(std::string_view(&byte, 1));
     return c & 0xFF;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "platform/console/screen.h"
 #include "platform/runtime/keyboard.h"
@@ -30,8 +31,8 @@ public:
     virtual runtime::KeySource* keys() = 0;
 
     // For backends that write output as it is produced rather than showing
-    // the screen: a byte went through putch or cprintf, or clrscr ran.
-    virtual void wrote(std::uint8_t byte) { (void)byte; }
+    // the screen: bytes went through putch or cprintf, or clrscr ran.
+    virtual void wrote(std::string_view bytes) { (void)bytes; }
     virtual void cleared() {}
 };
 

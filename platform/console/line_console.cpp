@@ -64,7 +64,9 @@ public:
     void finish(const Screen&) override { std::fflush(output_); }
     runtime::KeySource* keys() override { return this; }
 
-    void wrote(std::uint8_t byte) override;
+    void wrote(std::string_view bytes) override {
+        for (const char byte : bytes) writeGlyph(static_cast<std::uint8_t>(byte));
+    }
     void cleared() override {
         if (outputIsTerminal_) std::fputs("\x1b[H\x1b[2J", output_);
     }
@@ -73,6 +75,7 @@ public:
     bool keyWaiting() override;
 
 private:
+    void writeGlyph(std::uint8_t byte);
     std::optional<unsigned char> readByte(int timeoutMs);
     TerminalRead readTerminal(Read how);
     void fetchKey();
@@ -90,7 +93,7 @@ private:
 
 // Bytes become glyphs, never raw terminal bytes; the control bytes keep their
 // console meaning on a terminal and only the line feed survives in a file.
-void LineConsole::wrote(std::uint8_t byte) {
+void LineConsole::writeGlyph(std::uint8_t byte) {
     switch (byte) {
     case 10:
         std::fputc('\n', output_);

@@ -1,16 +1,33 @@
 #include "platform/console/screen.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace dos::console {
 
+namespace {
+
+// Sets `count` cells to one value: the first by itself, then block copies
+// of what is set so far, each doubling it (a handful of copies for a row).
+void fillCells(Cell* cells, std::size_t count, Cell value) {
+    if (count == 0) return;
+    cells[0] = value;
+    for (std::size_t done = 1; done < count; done *= 2)
+        std::memcpy(cells + done, cells, std::min(done, count - done) * sizeof(Cell));
+}
+
+}  // namespace
+
 void Screen::fill(const Rect& area, Cell cell) {
+    if (area.left > area.right) return;
     for (int row = area.top; row <= area.bottom; ++row)
-        for (int column = area.left; column <= area.right; ++column) at(column, row) = cell;
+        fillCells(&at(area.left, row), static_cast<std::size_t>(area.width()), cell);
 }
 
 void Screen::scrollUp(const Rect& area, Cell blank) {
+    if (area.left > area.right) return;
     for (int row = area.top; row < area.bottom; ++row)
-        for (int column = area.left; column <= area.right; ++column)
-            at(column, row) = at(column, row + 1);
+        std::copy(&at(area.left, row + 1), &at(area.right, row + 1) + 1, &at(area.left, row));
     fill(Rect{area.left, area.bottom, area.right, area.bottom}, blank);
 }
 

@@ -14,9 +14,10 @@ bool showsNothing(std::uint8_t byte) {
 
 std::string screenAsText(const Screen& screen, TextEncoding encoding) {
     std::string text;
-    std::string blankRows;
+    std::string line;  // one row's text, the buffer kept from row to row
+    std::size_t blankRows = 0;
     for (int row = 1; row <= Screen::kHeight; ++row) {
-        std::string line;
+        line.clear();
         std::size_t visible = 0;
         for (int column = 1; column <= Screen::kWidth; ++column) {
             const std::uint8_t byte = screen.at(column, row).byte;
@@ -24,13 +25,14 @@ std::string screenAsText(const Screen& screen, TextEncoding encoding) {
             else line.push_back(asciiOf(byte));
             if (!showsNothing(byte)) visible = line.size();
         }
-        line.resize(visible);
-        if (line.empty()) {
-            blankRows += "\n";
+        if (visible == 0) {
+            ++blankRows;
             continue;
         }
-        text += blankRows + line + "\n";
-        blankRows.clear();
+        text.append(blankRows, '\n');
+        text.append(line, 0, visible);
+        text += '\n';
+        blankRows = 0;
     }
     return text;
 }

@@ -1,5 +1,7 @@
 #include "platform/console/screen_writer.h"
 
+#include <algorithm>
+
 namespace dos::console {
 namespace {
 
@@ -15,7 +17,40 @@ void lineFeed(Screen& screen) {
     screen.scrollUp(screen.window, blankCell(screen));
 }
 
+// The bytes that writeByte gives a meaning of their own.
+bool isControlByte(std::uint8_t byte) {
+    return byte <= 13 && (byte == 7 || byte == 8 || byte == 10 || byte == 13);
+}
+
+// Writes the glyphs at the front of `bytes` that stay in the cursor's row
+// short of the window's right edge (a glyph written there wraps, and goes
+// through writeByte) and returns how many it wrote. They land side by side.
+std::size_t writeGlyphRun(Screen& screen, std::string_view bytes) {
+    const int room = screen.window.right - screen.cursorX;
+    const std::size_t limit = room > 0 ? std::min(bytes.size(), static_cast<std::size_t>(room)) : 0;
+    Cell* const cells = &screen.at(screen.cursorX, screen.cursorY);
+    std::size_t length = 0;
+    for (; length < limit; ++length) {
+        const auto byte = static_cast<std::uint8_t>(bytes[length]);
+        if (isControlByte(byte)) break;
+        cells[length] = Cell{byte, screen.attr};
+    }
+    screen.cursorX += static_cast<int>(length);
+    return length;
+}
+
 }  // namespace
+
+void writeBytes(Screen& screen, std::string_view bytes) {
+    while (!bytes.empty()) {
+        std::size_t written = writeGlyphRun(screen, bytes);
+        if (written == 0) {
+            writeByte(screen, static_cast<std::uint8_t>(bytes.front()));
+            written = 1;
+        }
+        bytes.remove_prefix(written);
+    }
+}
 
 void writeByte(Screen& screen, std::uint8_t byte) {
     switch (byte) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/console/screen.h"
 
@@ -14,6 +15,8 @@ namespace dos::console {
 // glyph in the current colours, after which the cursor moves right, wrapping
 // to the next row. A move below the window scrolls it up one row.
 void writeByte(Screen& screen, std::uint8_t byte);
+// Bytes at the cursor, each as writeByte writes it.
+void writeBytes(Screen& screen, std::string_view bytes);
 // Makes the rectangle the window and homes the cursor; a rectangle that is
 // not inside the screen is ignored.
 void setWindow(Screen& screen, int left, int top, int right, int bottom);

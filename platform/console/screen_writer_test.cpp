@@ -41,6 +41,20 @@ TEST_P(OutputRules, WriteBytesThroughTheWindow) {
     EXPECT_EQ(screen.bellCount, c.bells);
 }
 
+// writeBytes, which writes runs of glyphs a row at a time, leaves every
+// cell, the cursor and the bells as writing the bytes one by one does.
+TEST_P(OutputRules, BytesWrittenAtOnceGiveTheSameScreen) {
+    const OutputCase& c = GetParam();
+    Screen oneByOne, atOnce;
+    for (Screen* screen : {&oneByOne, &atOnce}) {
+        screen->attr = 0x1E;
+        setWindow(*screen, c.window.left, c.window.top, c.window.right, c.window.bottom);
+    }
+    write(oneByOne, c.bytes);
+    writeBytes(atOnce, c.bytes);
+    EXPECT_EQ(atOnce, oneByOne);
+}
+
 const std::string pad9(9, ' ');
 
 INSTANTIATE_TEST_SUITE_P(
