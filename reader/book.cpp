@@ -16,15 +16,9 @@ LineAllocator lineAllocator = allocateWithNew;
 // One entry of the book: the bytes up to and including a line end, at most
 // MAX_LINE_BYTES of them. Returns the number of bytes read; 0 at the end.
 int readEntry(TextReader& book, char (&entry)[MAX_LINE_BYTES + 1]) {
-    int length = 0;
-    while (length < MAX_LINE_BYTES) {
-        const int byte = book.get();
-        if (byte < 0) break;
-        entry[length++] = static_cast<char>(byte);
-        if (byte == '\n') break;
-    }
+    const std::size_t length = book.read(entry, MAX_LINE_BYTES, '\n');
     entry[length] = '\0';
-    return length;
+    return static_cast<int>(length);
 }
 
 }  // namespace

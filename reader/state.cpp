@@ -20,9 +20,9 @@ EntryBuffer pageEntry;
 EntryBuffer searchEntry;
 
 void resetState() {
-    for (char*& line : bookLines) {
-        delete[] line;
-        line = nullptr;
+    for (int n = 1; n <= lineCount; ++n) {
+        delete[] bookLines[n];
+        bookLines[n] = nullptr;
     }
     lineCount = 0;
     pageCount = 0;

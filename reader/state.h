@@ -27,7 +27,8 @@ constexpr std::int8_t SEARCH_ENTRY_CAPACITY = 31;
 static_assert(SEARCH_ENTRY_CAPACITY <= ENTRY_TEXT_SIZE && PAGE_ENTRY_CAPACITY <= ENTRY_TEXT_SIZE);
 
 // The book: bookLines[1] to bookLines[lineCount], each its own zero-terminated
-// copy, allocated once while loading. Entry 0 is never used.
+// copy, allocated once while loading. Entry 0 is never used, nor are those
+// past lineCount: they stay null.
 extern char* bookLines[MAX_BOOK_LINES + 1];
 extern std::int16_t lineCount;
 extern std::int16_t pageCount;

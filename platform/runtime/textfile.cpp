@@ -1,5 +1,6 @@
 #include "platform/runtime/textfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -182,6 +183,36 @@ int TextReader::get() {
     }
     ended_ = true;
     return -1;
+}
+
+// The buffered bytes from the front that get() would give as they stand,
+// copied in one go: none of them a 13, a 26 or the stop byte.
+std::size_t TextReader::takePlainBytes(char* out, std::size_t most, char stop) {
+    if (ended_ || pushedBack_ >= 0) return 0;
+    const unsigned char* const start = buffer_.data() + bufferPos_;
+    std::size_t length = std::min(most, bufferLen_ - bufferPos_);
+    for (const int special : {13, END_OF_FILE_MARK, static_cast<int>(static_cast<unsigned char>(stop))}) {
+        if (const void* found = std::memchr(start, special, length))
+            length = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - start);
+    }
+    std::memcpy(out, start, length);
+    bufferPos_ += length;
+    return length;
+}
+
+std::size_t TextReader::read(char* out, std::size_t most, char stop) {
+    std::size_t count = 0;
+    while (count < most) {
+        count += takePlainBytes(out + count, most - count, stop);
+        if (count == most) break;
+        // The byte after them through get(): a refill, a 13, the end of the
+        // data or the stop byte.
+        const int byte = get();
+        if (byte < 0) break;
+        out[count++] = static_cast<char>(byte);
+        if (byte == static_cast<unsigned char>(stop)) break;
+    }
+    return count;
 }
 
 bool writeTextFile(const std::string& name, const std::vector<std::uint8_t>& data) {

@@ -34,6 +34,10 @@ public:
     // The next data byte (0 to 255), or -1 at the end of the data: the end of
     // the file, a byte 26, or a read error (failed() tells them apart).
     int get();
+    // Data bytes as get() gives them into `out`, up to `most` of them, and
+    // ending after the first `stop` byte; returns how many. Fewer than
+    // `most` without a `stop` at the end means the data has ended.
+    std::size_t read(char* out, std::size_t most, char stop);
 
     // Whether the data ended at a read error rather than at the file's end.
     bool failed() const { return readError_ != 0; }
@@ -43,6 +47,7 @@ public:
 private:
     TextReader(int fd, std::string name, LoneCarriageReturn lone);
     int rawByte();
+    std::size_t takePlainBytes(char* out, std::size_t most, char stop);
 
     int fd_;
     std::string name_;

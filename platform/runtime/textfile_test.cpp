@@ -93,6 +93,37 @@ TEST_F(TextFileTest, ReadsWithDosTextRules) {
     }
 }
 
+// read() in pieces gives what get() gives byte by byte, each piece ending
+// after the stop byte, at `most` bytes, or at the end of the data; also
+// across the reader's 4096-byte refills, with a 13 10 split between two.
+TEST_F(TextFileTest, ReadInPiecesGivesTheBytesGetGives) {
+    std::string long_text;
+    for (int i = 0; long_text.size() < 9000; ++i) long_text += "line " + std::to_string(i) + (i % 5 ? "\r\n" : "\n");
+    std::string split(4095, 'x');
+    split += "\r\nafter\rlone\n";
+    const std::string stored[] = {"ab\r\ncd\r\n", "a\rb", "\r\x1a" "after", "one\ntwo\x1athree", "",
+                                  std::string("\xb0\x00\n\xff", 4), long_text, split};
+    for (const std::string& file : stored) {
+        put("f", file);
+        for (const auto lone : {dos::LoneCarriageReturn::Drop, dos::LoneCarriageReturn::Keep}) {
+            const Bytes whole = readAll("f", lone);
+            for (const std::size_t most : {1u, 3u, 77u, 5000u}) {
+                auto reader = dos::TextReader::open(path("f"), lone);
+                Bytes pieces;
+                char piece[5000];
+                for (std::size_t n; (n = reader->read(piece, most, '\n')) > 0;) {
+                    const bool endsAtStop = piece[n - 1] == '\n';
+                    EXPECT_TRUE(n == most || endsAtStop || pieces.size() + n == whole.size());
+                    EXPECT_TRUE(std::find(piece, piece + n - 1, '\n') == piece + n - 1) << "one stop, last";
+                    pieces.insert(pieces.end(), piece, piece + n);
+                }
+                EXPECT_EQ(pieces, whole) << file.substr(0, 20) << ", at most " << most;
+                EXPECT_EQ(reader->get(), -1) << "the end stays the end";
+            }
+        }
+    }
+}
+
 struct OpenCase {
     const char* name;
     // Makes the file at the path; a descriptor it keeps open, or -1.
