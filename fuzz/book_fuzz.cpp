@@ -3,14 +3,15 @@
 // byte 13, a line end only as an entry's last byte, the right page count;
 // and read in order, the entries must give back the book's text (byte 13
 // dropped, the data ending at a byte 26, a byte 0 ending what an entry keeps).
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "fuzz/fuzz_input.h"
 #include "fuzz/reader_run.h"
+#include "fuzz/scratch_directory.h"
 #include "reader/book.h"
 #include "reader/state.h"
 
@@ -21,12 +22,9 @@ using namespace reader;
 const char BOOK[] = "QUOREL.TXT";
 
 // The data bytes as the text rules give them.
-std::string textData(const std::string& file) {
-    std::string data;
-    for (char c : file) {
-        if (c == 26) break;
-        if (c != 13) data += c;
-    }
+std::string textData(std::string_view file) {
+    std::string data(file.substr(0, file.find('\x1a')));
+    data.erase(std::remove(data.begin(), data.end(), '\r'), data.end());
     return data;
 }
 
@@ -65,8 +63,8 @@ void checkEntries(const std::string& data) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string file(reinterpret_cast<const char*>(data), size);
-    std::ofstream(BOOK, std::ios::binary | std::ios::trunc) << file;
+    const std::string_view file(reinterpret_cast<const char*>(data), size);
+    fuzz::writeFile(BOOK, file);
 
     // The state is fresh: the input before gave back all it had.
     {

@@ -49,6 +49,6 @@ inline void require(bool rule) {
 // The targets that read and write the reader's files link in
 // scratch_directory.cpp: before the first input, a fresh private directory
 // becomes the current one (removed at the end), so the caller's files are
-// never touched.
+// never touched. scratch_directory.h reads and writes the files there.
 
 }  // namespace fuzz

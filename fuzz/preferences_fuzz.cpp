@@ -5,10 +5,11 @@
 // and F10, read back to the same values.
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
+#include <optional>
 #include <string>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/scratch_directory.h"
 #include "platform/console/headless.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/test_session.h"
@@ -36,22 +37,18 @@ std::string preferenceData(const std::string& file) {
 // Writes the file, or removes it when the input says so.
 void placeFile(const char* name, fuzz::Input& in) {
     const int length = in.byte();
-    std::remove(name);
+    fuzz::removeFile(name);
     if (length == 255) return;  // no such file
-    std::ofstream(name, std::ios::binary) << in.bytes(length % 16);
-}
-
-std::string fileBytes(const char* name) {
-    std::ifstream file(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
+    fuzz::writeFile(name, in.bytes(length % 16));
 }
 
 void checkStartUpReading(fuzz::Input& in) {
     placeFile("COLOR.SET", in);
     placeFile("BOOKMARK", in);
-    const std::string colorFile = fileBytes("COLOR.SET"), bookmarkFile = fileBytes("BOOKMARK");
-    const bool haveColors = std::ifstream("COLOR.SET").good();
-    const bool haveBookmark = std::ifstream("BOOKMARK").good();
+    const std::optional<std::string> colorFile = fuzz::readFile("COLOR.SET");
+    const std::optional<std::string> bookmarkFile = fuzz::readFile("BOOKMARK");
+    const bool haveColors = colorFile.has_value();
+    const bool haveBookmark = bookmarkFile.has_value();
 
     resetState();
     pageCount = static_cast<std::int16_t>(in.inRange(1, MOST_PAGES));
@@ -60,13 +57,13 @@ void checkStartUpReading(fuzz::Input& in) {
 
     const std::int16_t defaults[] = {15, 5, 14, 1};
     const std::int16_t colors[] = {barTextColor, barBackColor, pageTextColor, pageBackColor};
-    const std::string colorData = haveColors ? preferenceData(colorFile) : "";
+    const std::string colorData = haveColors ? preferenceData(*colorFile) : "";
     for (std::size_t i = 0; i < 4; ++i) {
         const int expected = i < colorData.size() ? static_cast<std::uint8_t>(colorData[i]) : defaults[i];
         fuzz::require(colors[i] == expected);
     }
 
-    const std::string bookmarkData = preferenceData(bookmarkFile);
+    const std::string bookmarkData = haveBookmark ? preferenceData(*bookmarkFile) : "";
     const int expectedPage = !haveBookmark ? 0
                              : bookmarkData.empty() ? PAGE_IN_EMPTY_BOOKMARK
                                                     : static_cast<std::uint8_t>(bookmarkData[0]);

@@ -7,13 +7,13 @@
 // Input: the book (a size below 200 picks a generated book of that many
 // lines up to 120; otherwise the next 4 x (size - 200) bytes are the book's
 // own), the BOOKMARK byte, the text mode, then the keys.
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "fuzz/fuzz_input.h"
 #include "fuzz/reader_run.h"
+#include "fuzz/scratch_directory.h"
 #include "platform/console/headless.h"
 #include "platform/runtime/keyboard.h"
 #include "platform/runtime/runtime.h"
@@ -81,18 +81,16 @@ std::string bookFromInput(fuzz::Input& in) {
 }
 
 void placeFiles(fuzz::Input& in) {
-    std::ofstream("QUOREL.TXT", std::ios::binary | std::ios::trunc) << bookFromInput(in);
-    std::remove("COLOR.SET");
-    std::remove("BOOKMARK");
+    fuzz::writeFile("QUOREL.TXT", bookFromInput(in));
+    fuzz::removeFile("COLOR.SET");
+    fuzz::removeFile("BOOKMARK");
     const int bookmark = in.byte();
-    if (bookmark != 255) std::ofstream("BOOKMARK", std::ios::binary) << static_cast<char>(bookmark);
+    if (bookmark != 255) fuzz::writeFile("BOOKMARK", std::string(1, static_cast<char>(bookmark)));
 }
 
 bool screenBlank() {
-    for (int row = 1; row <= 25; ++row) {
-        if (!dos::headless::trimmedRowText(row).empty()) return false;
-    }
-    return true;
+    const auto& cells = dos::headless::screen().cells;
+    return std::all_of(cells.begin(), cells.end(), [](dos::console::Cell cell) { return cell.byte == ' '; });
 }
 
 }  // namespace

@@ -1,11 +1,17 @@
 // For the targets that read and write the reader's files: before the first
 // input (libFuzzer calls LLVMFuzzerInitialize once), a fresh private directory
 // becomes the current one, and it is removed when the run ends.
+#include "fuzz/scratch_directory.h"
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include "fuzz/fuzz_input.h"
 
 namespace {
 
@@ -27,3 +33,34 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::atexit(removeScratch);
     return 0;
 }
+
+namespace fuzz {
+
+void writeFile(const char* name, std::string_view bytes) {
+    const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    require(fd >= 0);
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        require(n > 0);
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    require(::close(fd) == 0);
+}
+
+std::optional<std::string> readFile(const char* name) {
+    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string bytes;
+    char chunk[4096];
+    ssize_t n;
+    while ((n = ::read(fd, chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<std::size_t>(n));
+    ::close(fd);
+    require(n == 0);
+    return bytes;
+}
+
+void removeFile(const char* name) {
+    require(::unlink(name) == 0 || errno == ENOENT);
+}
+
+}  // namespace fuzz
