@@ -85,14 +85,15 @@ void drawOne(fuzz::Input& in) {
     }
 }
 
-// The highest colour number in the framebuffer. Checked with the
+// Every colour bit set anywhere in the framebuffer. Checked with the
 // sanitizers, its 300,000 bytes cost as much as all the drawing of a run;
-// the loop stays within the buffer it is given, so it is left unchecked.
+// the loop stays within the buffer it is given, so it is left unchecked (and
+// a plain OR of bytes is one the compiler does many bytes at a time).
 __attribute__((no_sanitize("address", "undefined", "coverage")))
-std::uint8_t highestColor(const std::uint8_t* pixels, std::size_t count) {
-    std::uint8_t highest = 0;
-    for (std::size_t i = 0; i < count; ++i) highest = pixels[i] > highest ? pixels[i] : highest;
-    return highest;
+std::uint8_t colorBitsUsed(const std::uint8_t* pixels, std::size_t count) {
+    std::uint8_t bits = 0;
+    for (std::size_t i = 0; i < count; ++i) bits |= pixels[i];
+    return bits;
 }
 
 }  // namespace
@@ -110,7 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t>& pixels = testing::screenPixels();
     fuzz::require(testing::screenWidth() == width && testing::screenHeight() == height);
     fuzz::require(pixels.size() == static_cast<std::size_t>(width) * height);
-    fuzz::require(highestColor(pixels.data(), pixels.size()) < colors);
+    // Every mode has a power of two of colours, so a colour number is one
+    // the mode has exactly when it sets no bit at or above that power.
+    fuzz::require((colors & (colors - 1)) == 0);
+    fuzz::require((colorBitsUsed(pixels.data(), pixels.size()) & ~(colors - 1)) == 0);
     // Give back the screen and the session, so that each input frees all it
     // took (libFuzzer runs an input again, with a leak check, otherwise).
     dos::runtime::stopTestSession();
