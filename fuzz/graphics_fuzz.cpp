@@ -4,6 +4,7 @@
 // may be written outside the framebuffer (AddressSanitizer sees such a
 // write), and every pixel keeps a colour number the mode has.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -108,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The screen in place: a copy of its 300,000 bytes is a fresh mapping of
     // ASan's for every input.
-    const std::vector<std::uint8_t>& pixels = testing::screenPixels();
+    const std::span<const std::uint8_t> pixels = testing::screenPixels();
     fuzz::require(testing::screenWidth() == width && testing::screenHeight() == height);
     fuzz::require(pixels.size() == static_cast<std::size_t>(width) * height);
     // Every mode has a power of two of colours, so a colour number is one

@@ -2,6 +2,8 @@
 // the drawing operations and the keyboard while graphics is open.
 #include "platform/graphics/graphics.h"
 
+#include <cstdlib>
+#include <new>
 #include <string_view>
 
 #include "platform/graphics/kit.h"
@@ -259,11 +261,11 @@ bool openScreen(const Adapter& adapter, int modeNumber, const rt::Settings& sett
     OpenScreen& s = k.screen;
     s.adapter = &adapter;
     s.mode = *findMode(adapter, modeNumber);
-    s.pixels.assign(static_cast<std::size_t>(s.mode.width) * s.mode.height, 0);
+    s.pixels = Framebuffer(static_cast<std::size_t>(s.mode.width) * s.mode.height);
     s.backend = openBackend(s.mode, settings);
     if (!s.backend) {
         s.mode = Mode{};
-        s.pixels.clear();
+        s.pixels = Framebuffer();
         return false;
     }
     k.drawing = DrawingSettings::defaultsFor(s.mode);
@@ -403,6 +405,11 @@ void fillpoly(int n, const int* points) {
         written += drawCurrentLine(a.x, a.y, b.x, b.y, false);
     }
     charge(written);
+}
+
+Framebuffer::Framebuffer(std::size_t size)
+    : bytes_(static_cast<std::uint8_t*>(std::calloc(size, 1))), size_(size) {
+    if (!bytes_ && size > 0) throw std::bad_alloc();
 }
 
 }  // namespace gfx

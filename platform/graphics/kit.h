@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <cstdlib>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,13 +61,32 @@ struct DrawingSettings {
     static DrawingSettings defaultsFor(const Mode& mode);
 };
 
+// A screen's colour numbers, row by row, all 0 to start. The memory comes
+// from calloc, which takes a screen-sized block as pages the system hands
+// out already cleared, so opening a screen writes none of its bytes.
+class Framebuffer {
+public:
+    Framebuffer() = default;
+    explicit Framebuffer(std::size_t size);
+
+    std::uint8_t* data() { return bytes_.get(); }
+    std::span<const std::uint8_t> pixels() const { return {bytes_.get(), size_}; }
+
+private:
+    struct Release {
+        void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+    };
+    std::unique_ptr<std::uint8_t[], Release> bytes_;
+    std::size_t size_ = 0;
+};
+
 // The screen between initgraph and closegraph. Mode and pixels stay as last
 // drawn after closegraph, until the next initgraph.
 struct OpenScreen {
     bool open = false;
     const Adapter* adapter = nullptr;
     Mode mode{};
-    std::vector<std::uint8_t> pixels;
+    Framebuffer pixels;
     DrawTime drawTime;
     bool changed = false;  // drawn on since the backend last saw the screen
     std::unique_ptr<Backend> backend;

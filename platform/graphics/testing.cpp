@@ -80,7 +80,7 @@ private:
     int waitHook_ = 0;
 };
 
-int pixelOf(const std::vector<std::uint8_t>& pixels, int width, int height, int x, int y) {
+int pixelOf(std::span<const std::uint8_t> pixels, int width, int height, int x, int y) {
     if (x < 0 || y < 0 || x >= width || y >= height) return -1;
     return pixels[static_cast<std::size_t>(y) * width + x];
 }
@@ -126,16 +126,17 @@ int Frame::pixel(int x, int y) const {
 
 Frame screen() {
     const OpenScreen& s = kit().screen;
-    return Frame{s.mode.width, s.mode.height, s.pixels};
+    const std::span<const std::uint8_t> pixels = s.pixels.pixels();
+    return Frame{s.mode.width, s.mode.height, {pixels.begin(), pixels.end()}};
 }
 
-const std::vector<std::uint8_t>& screenPixels() {
-    return kit().screen.pixels;
+std::span<const std::uint8_t> screenPixels() {
+    return kit().screen.pixels.pixels();
 }
 
 int pixel(int x, int y) {
     const OpenScreen& s = kit().screen;
-    return pixelOf(s.pixels, s.mode.width, s.mode.height, x, y);
+    return pixelOf(s.pixels.pixels(), s.mode.width, s.mode.height, x, y);
 }
 
 int screenWidth() {

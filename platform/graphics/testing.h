@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,7 @@ struct Frame {
 Frame screen();
 // Its colour numbers in place, row by row, for a caller that reads a whole
 // screen without copying it.
-const std::vector<std::uint8_t>& screenPixels();
+std::span<const std::uint8_t> screenPixels();
 
 // Keeps a copy of the screen as the program shows it at its first wait (a
 // delay, a sleep, a blocking key read) at or after the clock reading atMs:
