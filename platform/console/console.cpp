@@ -37,7 +37,8 @@ void endOfProgram() {
     if (!state.backend) return;
     // A program that ends of itself with a message left on its screen ("Unable
     // to find file QUOREL.TXT"): say on standard error what lay behind it.
-    if (runtime::endingStatus() == 0) runtime::explainMessageEnding(screenAsText(state.screen, TextEncoding::Ascii));
+    if (runtime::endingStatus() == 0)
+        runtime::explainMessageEnding([&state] { return screenAsText(state.screen, TextEncoding::Ascii); });
     state.backend->present(state.screen);
     state.backend->finish(state.screen);
 }

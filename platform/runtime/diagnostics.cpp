@@ -39,9 +39,9 @@ void noteUnopenedFile(const std::string& name, const std::string& reason) {
     state.unopenedReason = reason;
 }
 
-void explainMessageEnding(const std::string& screenText) {
+void explainMessageEnding(const std::function<std::string()>& screenText) {
     RuntimeState& state = Session::current().runtime();
-    if (state.unopenedFile.empty() || screenText.find(state.unopenedFile) == std::string::npos) return;
+    if (state.unopenedFile.empty() || screenText().find(state.unopenedFile) == std::string::npos) return;
     char here[PATH_MAX];
     const bool hereKnown = ::getcwd(here, sizeof here) != nullptr;
     std::string line = std::string(program_invocation_short_name) + ": " + state.unopenedFile +

@@ -4,6 +4,7 @@
 // hooks have given the terminal back.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,9 +23,10 @@ void reportAtExit(std::string line);
 // screen ("Unable to find file QUOREL.TXT") gets a line saying where the
 // file was looked for, and where an installed copy of it is to copy from.
 void noteUnopenedFile(const std::string& name, const std::string& reason);
-// The console calls it with the text its screen is left showing when the
-// program ends of itself.
-void explainMessageEnding(const std::string& screenText);
+// The console calls it when the program ends of itself, with what gives the
+// text its screen is left showing: asked for only when a file was left
+// unopened, as building the text costs a pass over every cell.
+void explainMessageEnding(const std::function<std::string()>& screenText);
 
 // Writes the queued lines and forgets them; the end of the program calls it
 // after the exit hooks.

@@ -99,13 +99,23 @@ TEST(Diagnostics, AnUnopenedFileIsExplainedOnlyBesideAMessageNamingIt) {
         rt::startTestSession();
         StandardErrorPipe pipe;
         rt::noteUnopenedFile("BOOKMARK", "No such file or directory");
-        rt::explainMessageEnding(c.screen);
+        rt::explainMessageEnding([&c] { return std::string(c.screen); });
         rt::writeReportedLines();
         const std::string said = pipe.take();
         EXPECT_EQ(said.find("BOOKMARK cannot be opened in ") != std::string::npos, c.explained) << c.screen;
         EXPECT_EQ(said.find("(No such file or directory)") != std::string::npos, c.explained) << c.screen;
         rt::stopTestSession();
     }
+    // With no file left unopened there is nothing to explain: the screen is
+    // not even read.
+    rt::startTestSession();
+    bool screenRead = false;
+    rt::explainMessageEnding([&screenRead] {
+        screenRead = true;
+        return std::string("Unable to find file BOOKMARK\n");
+    });
+    EXPECT_FALSE(screenRead);
+    rt::stopTestSession();
 }
 
 }  // namespace
