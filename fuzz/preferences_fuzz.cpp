@@ -34,19 +34,22 @@ std::string preferenceData(const std::string& file) {
     return data;
 }
 
-// Writes the file, or removes it when the input says so.
-void placeFile(const char* name, fuzz::Input& in) {
+// Writes the file, or removes it when the input says so. Returns the bytes
+// it now holds; none when there is no file.
+std::optional<std::string> placeFile(const char* name, fuzz::Input& in) {
     const int length = in.byte();
-    fuzz::removeFile(name);
-    if (length == 255) return;  // no such file
-    fuzz::writeFile(name, in.bytes(length % 16));
+    if (length == 255) {  // no such file
+        fuzz::removeFile(name);
+        return std::nullopt;
+    }
+    std::string bytes = in.bytes(length % 16);
+    fuzz::writeFile(name, bytes);
+    return bytes;
 }
 
 void checkStartUpReading(fuzz::Input& in) {
-    placeFile("COLOR.SET", in);
-    placeFile("BOOKMARK", in);
-    const std::optional<std::string> colorFile = fuzz::readFile("COLOR.SET");
-    const std::optional<std::string> bookmarkFile = fuzz::readFile("BOOKMARK");
+    const std::optional<std::string> colorFile = placeFile("COLOR.SET", in);
+    const std::optional<std::string> bookmarkFile = placeFile("BOOKMARK", in);
     const bool haveColors = colorFile.has_value();
     const bool haveBookmark = bookmarkFile.has_value();
 

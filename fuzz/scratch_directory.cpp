@@ -47,18 +47,6 @@ void writeFile(const char* name, std::string_view bytes) {
     require(::close(fd) == 0);
 }
 
-std::optional<std::string> readFile(const char* name) {
-    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string bytes;
-    char chunk[4096];
-    ssize_t n;
-    while ((n = ::read(fd, chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<std::size_t>(n));
-    ::close(fd);
-    require(n == 0);
-    return bytes;
-}
-
 void removeFile(const char* name) {
     require(::unlink(name) == 0 || errno == ENOENT);
 }

@@ -1,19 +1,15 @@
 // The files of the reader's targets, in the scratch directory that
 // scratch_directory.cpp makes the current one before the first input.
 // Plain system calls: the file streams of the C++ library cost more than
-// the reads they are there to check.
+// the reads they are there to set up.
 #pragma once
 
-#include <optional>
-#include <string>
 #include <string_view>
 
 namespace fuzz {
 
 // Replaces the file's contents with the bytes; a failure is a broken rule.
 void writeFile(const char* name, std::string_view bytes);
-// The file's bytes; none when it cannot be opened.
-std::optional<std::string> readFile(const char* name);
 // Removes the file if it is there.
 void removeFile(const char* name);
 
