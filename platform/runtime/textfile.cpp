@@ -166,6 +166,7 @@ int TextReader::rawByte() {
         if (n <= 0) return -1;
         bufferLen_ = static_cast<std::size_t>(n);
         bufferPos_ = 0;
+        nextCarriageReturn_ = nextEndMark_ = UNKNOWN;
     }
     return buffer_[bufferPos_++];
 }
@@ -185,15 +186,33 @@ int TextReader::get() {
     return -1;
 }
 
+// The buffer position of the next `byte` at or after bufferPos_, or
+// bufferLen_ when there is none. `known` keeps the answer until the reading
+// has passed it, so that the buffer is searched once for each 13 and 26 in
+// it rather than at every entry read.
+std::size_t TextReader::nextInBuffer(std::size_t& known, unsigned char byte) {
+    if (known == UNKNOWN || known < bufferPos_) {
+        const unsigned char* const start = buffer_.data() + bufferPos_;
+        const void* found = std::memchr(start, byte, bufferLen_ - bufferPos_);
+        known = found ? bufferPos_ + static_cast<std::size_t>(static_cast<const unsigned char*>(found) - start)
+                      : bufferLen_;
+    }
+    return known;
+}
+
 // The buffered bytes from the front that get() would give as they stand,
-// copied in one go: none of them a 13, a 26 or the stop byte.
-std::size_t TextReader::takePlainBytes(char* out, std::size_t most, char stop) {
+// copied in one go: up to the first 13 or 26 (get() deals with those), and
+// through the first stop byte, which sets `stopped`.
+std::size_t TextReader::takePlainBytes(char* out, std::size_t most, char stop, bool& stopped) {
+    stopped = false;
     if (ended_ || pushedBack_ >= 0) return 0;
     const unsigned char* const start = buffer_.data() + bufferPos_;
-    std::size_t length = std::min(most, bufferLen_ - bufferPos_);
-    for (const int special : {13, END_OF_FILE_MARK, static_cast<int>(static_cast<unsigned char>(stop))}) {
-        if (const void* found = std::memchr(start, special, length))
-            length = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - start);
+    const std::size_t special =
+        std::min(nextInBuffer(nextCarriageReturn_, 13), nextInBuffer(nextEndMark_, END_OF_FILE_MARK));
+    std::size_t length = std::min(most, special - bufferPos_);
+    if (const void* found = std::memchr(start, static_cast<unsigned char>(stop), length)) {
+        length = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - start) + 1;
+        stopped = true;
     }
     std::memcpy(out, start, length);
     bufferPos_ += length;
@@ -203,8 +222,9 @@ std::size_t TextReader::takePlainBytes(char* out, std::size_t most, char stop) {
 std::size_t TextReader::read(char* out, std::size_t most, char stop) {
     std::size_t count = 0;
     while (count < most) {
-        count += takePlainBytes(out + count, most - count, stop);
-        if (count == most) break;
+        bool stopped;
+        count += takePlainBytes(out + count, most - count, stop, stopped);
+        if (stopped || count == most) break;
         // The byte after them through get(): a refill, a 13, the end of the
         // data or the stop byte.
         const int byte = get();

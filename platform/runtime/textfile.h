@@ -47,7 +47,8 @@ public:
 private:
     TextReader(int fd, std::string name, LoneCarriageReturn lone);
     int rawByte();
-    std::size_t takePlainBytes(char* out, std::size_t most, char stop);
+    std::size_t takePlainBytes(char* out, std::size_t most, char stop, bool& stopped);
+    std::size_t nextInBuffer(std::size_t& known, unsigned char byte);
 
     int fd_;
     std::string name_;
@@ -58,6 +59,11 @@ private:
     std::vector<unsigned char> buffer_;
     std::size_t bufferPos_ = 0;
     std::size_t bufferLen_ = 0;
+    // Where the buffer's next 13 and next 26 stand (bufferLen_: nowhere), as
+    // last looked up; unknown after a refill.
+    static constexpr std::size_t UNKNOWN = static_cast<std::size_t>(-1);
+    std::size_t nextCarriageReturn_ = UNKNOWN;
+    std::size_t nextEndMark_ = UNKNOWN;
 };
 
 // Writes the data bytes as a DOS text file (10 stored as 13 10, nothing else

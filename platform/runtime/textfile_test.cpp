@@ -95,14 +95,16 @@ TEST_F(TextFileTest, ReadsWithDosTextRules) {
 
 // read() in pieces gives what get() gives byte by byte, each piece ending
 // after the stop byte, at `most` bytes, or at the end of the data; also
-// across the reader's 4096-byte refills, with a 13 10 split between two.
+// across the reader's 4096-byte refills, with a 13 10 split between two and
+// a byte 26 beyond the first.
 TEST_F(TextFileTest, ReadInPiecesGivesTheBytesGetGives) {
     std::string long_text;
     for (int i = 0; long_text.size() < 9000; ++i) long_text += "line " + std::to_string(i) + (i % 5 ? "\r\n" : "\n");
     std::string split(4095, 'x');
     split += "\r\nafter\rlone\n";
     const std::string stored[] = {"ab\r\ncd\r\n", "a\rb", "\r\x1a" "after", "one\ntwo\x1athree", "",
-                                  std::string("\xb0\x00\n\xff", 4), long_text, split};
+                                  std::string("\xb0\x00\n\xff", 4), long_text, split,
+                                  long_text + "\x1a" "after the mark\n"};
     for (const std::string& file : stored) {
         put("f", file);
         for (const auto lone : {dos::LoneCarriageReturn::Drop, dos::LoneCarriageReturn::Keep}) {
