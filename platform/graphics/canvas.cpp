@@ -54,11 +54,12 @@ long drawLine(Canvas canvas, long long x1, long long y1, long long x2, long long
     const long long minorSign = (xMajor ? dy : dx) < 0 ? -1 : 1;
     const long long majorLen = xMajor ? adx : ady, minorLen = xMajor ? ady : adx;
     const long long majorLimit = (xMajor ? canvas.width : canvas.height) - 1;
-    if (majorLimit < 0) return 0;
+    const long long minorLimit = (xMajor ? canvas.height : canvas.width) - 1;
+    if (majorLimit < 0 || minorLimit < 0) return 0;
 
     // Only the steps whose major coordinate lies on the canvas: at most one
     // canvas width or height of them, however far away the end points are.
-    long long first, last;
+    Wide first, last;
     if (majorSign > 0) {
         first = std::max(0LL, -majorStart);
         last = std::min(majorLen, majorLimit - majorStart);
@@ -66,16 +67,38 @@ long drawLine(Canvas canvas, long long x1, long long y1, long long x2, long long
         first = std::max(0LL, majorStart - majorLimit);
         last = std::min(majorLen, majorStart);
     }
+    // Of those, only the steps whose minor coordinate lies on the canvas too.
+    // Step i's minor offset, floor((2 i minorLen + majorLen) / (2 majorLen)),
+    // never decreases, so they are one run: where it lies from lo to hi.
+    const long long lo = minorSign > 0 ? -minorStart : minorStart - minorLimit;
+    const long long hi = minorSign > 0 ? minorLimit - minorStart : minorStart;
+    if (minorLen == 0) {
+        if (lo > 0 || hi < 0) return 0;
+    } else {
+        const Wide twiceMajor = Wide(2) * majorLen, twiceMinor = Wide(2) * minorLen;
+        first = std::max(first, ceilDiv(twiceMajor * lo - majorLen, twiceMinor));
+        last = std::min(last, floorDiv(twiceMajor * (Wide(hi) + 1) - majorLen - 1, twiceMinor));
+    }
+    if (first > last) return 0;
+
+    // The offset at the first step and what its division leaves over, then
+    // carried along: each step adds 2 minorLen to the remainder, which is at
+    // most one 2 majorLen more.
+    const long long divisor = majorLen > 0 ? 2 * majorLen : 1;
+    const Wide numerator = Wide(2) * first * minorLen + majorLen;
+    long long offset = static_cast<long long>(numerator / divisor);
+    long long remainder = static_cast<long long>(numerator % divisor);
     long written = 0;
-    for (long long i = first; i <= last; ++i) {
-        long long offset = 0;
-        if (majorLen > 0)
-            offset = static_cast<long long>(
-                floorDiv(Wide(2) * i * minorLen + majorLen, Wide(2) * majorLen));
+    for (long long i = static_cast<long long>(first); i <= static_cast<long long>(last); ++i) {
         const long long major = majorStart + majorSign * i;
         const long long minor = minorStart + minorSign * offset;
         written += xMajor ? putPixel(canvas, major, minor, color)
                           : putPixel(canvas, minor, major, color);
+        remainder += 2 * minorLen;
+        if (remainder >= divisor) {
+            remainder -= divisor;
+            ++offset;
+        }
     }
     return written;
 }

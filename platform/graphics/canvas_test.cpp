@@ -153,6 +153,34 @@ TEST(LineClipping, MatchesTheUnclippedLineCroppedToTheScreen) {
     }
 }
 
+// Lines from far off the canvas, most of them crossing it nowhere, against
+// every step of the line worked out on its own in exact integers: the one
+// pixel per step on the major axis, the minor one rounded half up.
+TEST(LineClipping, LinesFromFarAwayHitExactlyTheirStepsOnTheCanvas) {
+    std::mt19937 generator(11);
+    std::uniform_int_distribution<int> coordinate(-3000, 3000);
+    for (int round = 0; round < 300; ++round) {
+        const long long x1 = coordinate(generator), y1 = coordinate(generator);
+        const long long x2 = coordinate(generator), y2 = coordinate(generator);
+        Screen drawn(64, 48), expected(64, 48);
+        const long written = drawLine(drawn.canvas(), x1, y1, x2, y2, 1);
+        const long long dx = x2 - x1, dy = y2 - y1, adx = std::llabs(dx), ady = std::llabs(dy);
+        const long long major = std::max(adx, ady), minor = std::min(adx, ady);
+        long onCanvas = 0;
+        for (long long i = 0; i <= major; ++i) {
+            const long long offset = major == 0 ? 0 : (2 * i * minor + major) / (2 * major);
+            const long long along = adx >= ady ? (dx < 0 ? -i : i) : (dx < 0 ? -offset : offset);
+            const long long across = adx >= ady ? (dy < 0 ? -offset : offset) : (dy < 0 ? -i : i);
+            const long long x = x1 + along, y = y1 + across;
+            if (x < 0 || y < 0 || x >= 64 || y >= 48) continue;
+            expected.pixels[static_cast<std::size_t>(y) * 64 + static_cast<std::size_t>(x)] = 1;
+            ++onCanvas;
+        }
+        ASSERT_EQ(drawn.pixels, expected.pixels) << "line " << x1 << "," << y1 << " " << x2 << "," << y2;
+        EXPECT_EQ(written, onCanvas);
+    }
+}
+
 struct FarCase {
     LineCase line;
     int expectedPixels;
