@@ -42,6 +42,35 @@ TEST_F(RuntimeTest, WaitHooksRunBeforeEveryWaitAndKeyRead) {
     EXPECT_EQ(flushes, 2);
 }
 
+// The hooks of a wait are those there when it began, each run once, oldest
+// first, even when one of them removes itself or a later one or adds a new
+// one (which runs from the next wait on); alike for a short list and a long.
+TEST_F(RuntimeTest, AWaitRunsTheHooksThereWhenItBegan) {
+    dos::runtime::useVirtualClock();
+    for (const int plain : {0, 1, 6}) {
+        std::string ran;
+        std::vector<int> ids;
+        int added = 0;
+        ids.push_back(dos::runtime::addWaitHook([&] {
+            ran += "r";
+            dos::runtime::removeWaitHook(ids[0]);  // itself
+            dos::runtime::removeWaitHook(ids[1]);  // the next
+        }));
+        ids.push_back(dos::runtime::addWaitHook([&] { ran += "n"; }));
+        ids.push_back(dos::runtime::addWaitHook([&] {
+            ran += "a";
+            if (added++ == 0) ids.push_back(dos::runtime::addWaitHook([&] { ran += "+"; }));
+        }));
+        for (int i = 0; i < plain; ++i) ids.push_back(dos::runtime::addWaitHook([&] { ran += "p"; }));
+        dos::delay(1);
+        EXPECT_EQ(ran, "rna" + std::string(plain, 'p')) << plain << " more hooks";
+        ran.clear();
+        dos::delay(1);
+        EXPECT_EQ(ran, "a" + std::string(plain, 'p') + "+") << plain << " more hooks";
+        for (const int id : ids) dos::runtime::removeWaitHook(id);
+    }
+}
+
 std::string exitOrder;
 
 void routineThatExits() {

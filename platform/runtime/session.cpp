@@ -39,8 +39,18 @@ void HookList::remove(int id) {
 }
 
 void HookList::runAll() const {
-    const auto hooks = hooks_;
-    for (const auto& entry : hooks) entry.second();
+    // A list holds a hook or two and runs at every wait: their copy is kept
+    // on the stack when it fits, not in a vector of its own.
+    constexpr std::size_t ON_STACK = 4;
+    if (hooks_.size() > ON_STACK) {
+        const auto hooks = hooks_;
+        for (const auto& entry : hooks) entry.second();
+        return;
+    }
+    std::array<Hook, ON_STACK> hooks;
+    const std::size_t count = hooks_.size();
+    for (std::size_t i = 0; i < count; ++i) hooks[i] = hooks_[i].second;
+    for (std::size_t i = 0; i < count; ++i) hooks[i]();
 }
 
 Hook HookList::takeNewest() {
