@@ -25,16 +25,22 @@ bool isControlByte(std::uint8_t byte) {
 // Writes the glyphs at the front of `bytes` that stay in the cursor's row
 // short of the window's right edge (a glyph written there wraps, and goes
 // through writeByte) and returns how many it wrote. They land side by side.
+// (The loop walks pointers: under the fuzzer's comparison tracing that is
+// one traced comparison a glyph, the control byte test, instead of four.)
 std::size_t writeGlyphRun(Screen& screen, std::string_view bytes) {
     const int room = screen.window.right - screen.cursorX;
     const std::size_t limit = room > 0 ? std::min(bytes.size(), static_cast<std::size_t>(room)) : 0;
-    Cell* const cells = &screen.at(screen.cursorX, screen.cursorY);
-    std::size_t length = 0;
-    for (; length < limit; ++length) {
-        const auto byte = static_cast<std::uint8_t>(bytes[length]);
+    const char* const first = bytes.data();
+    const char* const end = first + limit;
+    const std::uint8_t attr = screen.attr;
+    Cell* cell = &screen.at(screen.cursorX, screen.cursorY);
+    const char* in = first;
+    for (; in != end; ++in, ++cell) {
+        const auto byte = static_cast<std::uint8_t>(*in);
         if (isControlByte(byte)) break;
-        cells[length] = Cell{byte, screen.attr};
+        *cell = Cell{byte, attr};
     }
+    const auto length = static_cast<std::size_t>(in - first);
     screen.cursorX += static_cast<int>(length);
     return length;
 }
