@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fuzz/fuzz_input.h"
 #include "fuzz/reader_run.h"
@@ -74,9 +75,20 @@ private:
     rt::KeySource* keys_;
 };
 
+// The generated books, made once: the text of one depends only on its
+// number of lines.
+const std::string& generatedBook(int lines) {
+    static const std::vector<std::string> books = [] {
+        std::vector<std::string> all;
+        for (int n = 0; n <= MAX_BOOK_LINES_HERE; ++n) all.push_back(makeBook(n));
+        return all;
+    }();
+    return books[static_cast<std::size_t>(lines)];
+}
+
 std::string bookFromInput(fuzz::Input& in) {
     const int size = in.byte();
-    if (size < 200) return makeBook(size % (MAX_BOOK_LINES_HERE + 1));
+    if (size < 200) return generatedBook(size % (MAX_BOOK_LINES_HERE + 1));
     return in.bytes(4 * static_cast<std::size_t>(size - 200));
 }
 
