@@ -42,14 +42,12 @@ void checkEntries(const std::string& data) {
         fuzz::require(lineEnd == nullptr || lineEnd == entry + length - 1);
 
         // The entry's bytes in the data: up to a line end or 77 bytes.
-        std::size_t end = pos;
-        while (end < data.size() && end - pos < static_cast<std::size_t>(MAX_LINE_BYTES)) {
-            if (data[end++] == '\n') break;
-        }
         // Views, not copies: this check runs for every entry of every input.
-        const std::string_view raw = std::string_view(data).substr(pos, end - pos);
+        std::string_view raw = std::string_view(data).substr(pos, MAX_LINE_BYTES);
+        if (const std::size_t rawEnd = raw.find('\n'); rawEnd != std::string_view::npos)
+            raw = raw.substr(0, rawEnd + 1);
         fuzz::require(raw.substr(0, raw.find('\0')) == std::string_view(entry, length));
-        pos = end;
+        pos += raw.size();
     }
     // Unless the table is full, the whole text was read and the last entry is
     // the empty one of the read that found the end.
