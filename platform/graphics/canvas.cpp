@@ -126,6 +126,24 @@ long fillPolygon(Canvas canvas, const Point* points, int count, std::uint8_t col
     top = std::max(top, 0LL);
     bottom = std::min<long long>(bottom, canvas.height - 1);
 
+    // The edges that cross scanlines, each taken from its upper end: it
+    // crosses the rows from its upper end's to just above its lower end's
+    // (half-open, so a vertex shared by two edges counts once and
+    // horizontal edges not at all), row y at the exact rational
+    // (base + y * step) / den, den > 0.
+    struct Edge {
+        long long firstRow, endRow;
+        Wide base, step, den;
+    };
+    std::vector<Edge> edges;
+    for (int i = 0; i < count; ++i) {
+        Point upper = points[i], lower = points[(i + 1) % count];
+        if (upper.y == lower.y) continue;
+        if (upper.y > lower.y) std::swap(upper, lower);
+        const Wide den = Wide(lower.y) - upper.y, step = Wide(lower.x) - upper.x;
+        edges.push_back({upper.y, lower.y, Wide(upper.x) * den - Wide(upper.y) * step, step, den});
+    }
+
     // A crossing of a scanline is the exact rational num / den (den > 0).
     struct Crossing {
         Wide num, den;
@@ -135,16 +153,8 @@ long fillPolygon(Canvas canvas, const Point* points, int count, std::uint8_t col
     long written = 0;
     for (long long y = top; y <= bottom; ++y) {
         crossings.clear();
-        for (int i = 0; i < count; ++i) {
-            const Point a = points[i], b = points[(i + 1) % count];
-            // Half-open in y, so a vertex shared by two edges counts once
-            // and horizontal edges not at all.
-            const bool crosses = (a.y <= y && y < b.y) || (b.y <= y && y < a.y);
-            if (!crosses) continue;
-            Wide den = Wide(b.y) - a.y;
-            Wide num = Wide(a.x) * den + (Wide(y) - a.y) * (Wide(b.x) - a.x);
-            if (den < 0) { den = -den; num = -num; }
-            crossings.push_back({num, den});
+        for (const Edge& edge : edges) {
+            if (edge.firstRow <= y && y < edge.endRow) crossings.push_back({edge.base + y * edge.step, edge.den});
         }
         std::sort(crossings.begin(), crossings.end());
         for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {

@@ -289,6 +289,43 @@ TEST(FillPolygon, ScreenInsideAHugeTriangleIsFilledWhole) {
     EXPECT_EQ(fillPolygon(screen.canvas(), points, 3, 1), 64 * 48);
 }
 
+// Random polygons, partly off a small canvas, against each pixel worked out
+// on its own: its centre lies on or between the two crossings of a pair,
+// the crossings of its row (by the edges that cross it, half-open) in
+// order and compared exactly. A pixel in two pairs (they meet at it) is
+// written, and counted, twice.
+TEST(FillPolygon, EachPixelIsFilledExactlyWhenItsCentreLiesInsideAPairOfCrossings) {
+    std::mt19937 generator(5);
+    std::uniform_int_distribution<int> coordinate(-40, 100), vertices(3, 8);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<Point> points(static_cast<std::size_t>(vertices(generator)));
+        for (Point& p : points) p = {coordinate(generator), coordinate(generator)};
+        Screen filled(64, 48), expected(64, 48);
+        const long written = fillPolygon(filled.canvas(), points.data(), static_cast<int>(points.size()), 1);
+        long writes = 0;
+        for (int y = 0; y < 48; ++y) {
+            std::vector<std::pair<long long, long long>> crossings;  // x = num / den, den > 0
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                const Point a = points[i], b = points[(i + 1) % points.size()];
+                if (!((a.y <= y && y < b.y) || (b.y <= y && y < a.y))) continue;
+                long long den = b.y - a.y, num = 1LL * a.x * den + 1LL * (y - a.y) * (b.x - a.x);
+                if (den < 0) den = -den, num = -num;
+                crossings.push_back({num, den});
+            }
+            std::sort(crossings.begin(), crossings.end(),
+                      [](const auto& l, const auto& r) { return l.first * r.second < r.first * l.second; });
+            for (int x = 0; x < 64; ++x)
+                for (std::size_t k = 0; k + 1 < crossings.size(); k += 2)
+                    if (crossings[k].first <= x * crossings[k].second && x * crossings[k + 1].second <= crossings[k + 1].first) {
+                        expected.pixels[static_cast<std::size_t>(y) * 64 + static_cast<std::size_t>(x)] = 1;
+                        ++writes;
+                    }
+        }
+        ASSERT_EQ(filled.pixels, expected.pixels) << "polygon " << round;
+        EXPECT_EQ(written, writes) << "polygon " << round;
+    }
+}
+
 TEST(FillPolygon, DegenerateShapesFillNothingOrTheirLine) {
     Screen screen(64, 48);
     const Point flat[] = {{1, 5}, {30, 5}, {60, 5}};
