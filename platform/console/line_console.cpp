@@ -19,9 +19,6 @@
 namespace dos::console {
 namespace {
 
-// How long the rest of an escape sequence or a UTF-8 character may take.
-constexpr int kSequenceGapMs = 25;
-
 // Non-canonical input without echo while it lives; Ctrl-C and Ctrl-\ keep
 // their signals, which end the program only after the terminal is restored.
 class RawTerminal {
@@ -139,7 +136,7 @@ std::optional<unsigned char> LineConsole::readByte(int timeoutMs) {
 
 // One byte of the terminal, waiting as `how` says.
 TerminalRead LineConsole::readTerminal(Read how) {
-    const int timeoutMs = how == Read::Blocking ? -1 : how == Read::Waiting ? 0 : kSequenceGapMs;
+    const int timeoutMs = how == Read::Blocking ? -1 : how == Read::Waiting ? 0 : escapeDelayMs();
     if (const auto byte = readByte(timeoutMs)) return {byte, {}};
     return {std::nullopt, Delivery::only(ended_ ? Delivery::Kind::Ended : Delivery::Kind::Nothing)};
 }

@@ -44,7 +44,7 @@ bool TerminalKeyReader::takeKey(const Delivery& first) {
 // fail again: let the read report the end of input rather than wait in a
 // loop.
 bool TerminalKeyReader::waitForInput() {
-    const int ready = runtime::pollInput(fd_, -1, {SIGWINCH, SIGCONT}, resizeNoticed);
+    const int ready = runtime::pollInput(fd_, -1, {SIGWINCH, SIGCONT}, resizePending);
     return ready > 0 || (ready < 0 && errno != EINTR);
 }
 
@@ -58,7 +58,6 @@ int TerminalKeyReader::readKey() {
     for (;;) {
         if (const auto code = typeAhead_.take()) return *code;
         runtime::endOnSignal();
-        forgetResize();
         if (takeKey(readTerminal(Read::Waiting))) continue;
         if (!waitForInput()) continue;
         // Input is there: a blocking read returns at once, or reports that

@@ -1,5 +1,6 @@
 #include "platform/console/terminal_keys.h"
 
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 #include <utility>
@@ -121,6 +122,14 @@ TypedFront decodeTypedFront(std::string_view bytes, bool ended, LocaleReader loc
     const Utf8Front front = decodeUtf8Front(bytes);
     if (front.character) return {true, front.length, front.character};
     return {true, 1, std::nullopt};
+}
+
+int escapeDelayMs() {
+    const char* setting = std::getenv("ESCDELAY");
+    if (!setting || !*setting) return 25;
+    char* end = nullptr;
+    const long value = std::strtol(setting, &end, 10);
+    return *end == '\0' && value >= 0 && value <= 10000 ? static_cast<int>(value) : 25;
 }
 
 TypedCharacters::TypedCharacters(std::function<TerminalRead(Read)> read, LocaleReader locale)

@@ -99,6 +99,11 @@ struct TypedFront {
 // `ended`: no more bytes follow these now.
 TypedFront decodeTypedFront(std::string_view bytes, bool ended, LocaleReader locale = readInLocale);
 
+// How long the rest of a key's escape sequence or of a character may take:
+// ESCDELAY milliseconds where set, as terminal programs take it, else 25,
+// so that Esc alone acts at once.
+int escapeDelayMs();
+
 // What one read of a terminal gave when it reads byte by byte: a byte, or
 // anything else (a key decoded, a resize, nothing, ...) as `other`.
 struct TerminalRead {

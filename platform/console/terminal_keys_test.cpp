@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <deque>
 #include <string>
 
@@ -373,6 +374,17 @@ TEST(TypedBytes, CharactersFromATerminalReadByteByByte) {
             EXPECT_EQ(terminal.reads, c.terminalReads) << c.what;
         }
     }
+}
+
+// ESCDELAY sets the escape delay in milliseconds; unset or unreadable, 25.
+TEST(EscapeDelay, FromTheSettingOr25) {
+    for (const auto& [setting, delay] : {std::pair{"", 25}, std::pair{"0", 0}, std::pair{"100", 100},
+                                         std::pair{"1x", 25}, std::pair{"-3", 25}}) {
+        setenv("ESCDELAY", setting, 1);
+        EXPECT_EQ(escapeDelayMs(), delay) << setting;
+    }
+    unsetenv("ESCDELAY");
+    EXPECT_EQ(escapeDelayMs(), 25);
 }
 
 }  // namespace

@@ -4,20 +4,11 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 
 #include "platform/console/terminal_signals.h"
 #include "platform/runtime/end_signals.h"
 
 namespace dos::console {
-
-int escapeDelayMs() {
-    const char* setting = std::getenv("ESCDELAY");
-    if (!setting || !*setting) return 25;
-    char* end = nullptr;
-    const long value = std::strtol(setting, &end, 10);
-    return *end == '\0' && value >= 0 && value <= 10000 ? static_cast<int>(value) : 25;
-}
 
 
 int RawTerminalInput::timeoutOf(Read how) {
@@ -36,7 +27,10 @@ int RawTerminalInput::timeoutOf(Read how) {
 // come back empty.
 ByteRead RawTerminalInput::readByte(int timeoutMs) const {
     const int ready = runtime::pollInput(fd_, timeoutMs, {SIGWINCH, SIGCONT}, resizePending);
-    if (ready < 0 && errno == EINTR) return {std::nullopt, Delivery::Kind::Interrupted};
+    // A wait a resize cut short, or one it did not begin, is over: read
+    // again it would end at once, again and again.
+    if (ready < 0 && errno == EINTR) return {std::nullopt, resizePending() ? Delivery::Kind::Nothing
+                                                                           : Delivery::Kind::Interrupted};
     if (ready <= 0) return {};
     unsigned char byte = 0;
     const ssize_t got = ::read(fd_, &byte, 1);

@@ -13,11 +13,6 @@
 
 namespace dos::console {
 
-// How long the rest of a key's escape sequence may take after its Esc:
-// ESCDELAY milliseconds where set, as terminal programs take it, else 25,
-// so that Esc alone acts at once.
-int escapeDelayMs();
-
 // What one read of a byte gave.
 struct ByteRead {
     std::optional<unsigned char> byte;

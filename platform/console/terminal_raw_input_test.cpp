@@ -1,11 +1,17 @@
 #include "platform/console/terminal_raw_input.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "platform/console/terminal_signals.h"
 
 namespace dos::console {
 namespace {
@@ -43,6 +49,7 @@ std::string shown(const Delivery& delivery) {
     case Kind::Key: return "key " + std::to_string(static_cast<int>(*delivery.key));
     case Kind::Nothing: return "nothing";
     case Kind::Ended: return "ended";
+    case Kind::Resize: return "resize";
     default: return "other";
     }
 }
@@ -93,6 +100,29 @@ TEST(RawTerminalInput, OtherBytesComeAsCharactersInOrder) {
     }
 }
 
+// A resize while the rest of a key's sequence is awaited ends the wait: the
+// bytes so far come as characters, then the resize.
+TEST(RawTerminalInput, AResizeInsideASequence) {
+    const ResizeWatch watch;
+    Pipe terminal;
+    setenv("ESCDELAY", "10000", 1);  // only the resize ends the wait
+    RawTerminalInput input(terminal.reading(), {{"\x1bOA", NamedKey::Up, {}}});
+    terminal.type("\x1bO");
+    // The signal goes to the process from a thread that blocks it, so that
+    // it interrupts this thread's wait.
+    std::thread resizer([] {
+        sigset_t winch;
+        sigemptyset(&winch);
+        sigaddset(&winch, SIGWINCH);
+        pthread_sigmask(SIG_BLOCK, &winch, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        kill(getpid(), SIGWINCH);
+    });
+    const std::vector<std::string> reads = readsOf(input, 4);
+    resizer.join();
+    EXPECT_EQ(reads, (std::vector<std::string>{"Esc", "O", "resize", "nothing"}));
+}
+
 // Only a read that waits for input reports its end; the others find nothing.
 TEST(RawTerminalInput, TheEndOfInput) {
     Pipe terminal;
@@ -101,17 +131,6 @@ TEST(RawTerminalInput, TheEndOfInput) {
     terminal.closeWriting();
     EXPECT_EQ(readsOf(input, 2), (std::vector<std::string>{"q", "nothing"}));
     EXPECT_EQ(shown(input.read(Read::Blocking)), "ended");
-}
-
-// ESCDELAY sets the escape delay in milliseconds; unset or unreadable, 25.
-TEST(RawTerminalInput, EscapeDelay) {
-    for (const auto& [setting, delay] : {std::pair{"", 25}, std::pair{"0", 0}, std::pair{"100", 100},
-                                         std::pair{"1x", 25}, std::pair{"-3", 25}}) {
-        setenv("ESCDELAY", setting, 1);
-        EXPECT_EQ(escapeDelayMs(), delay) << setting;
-    }
-    unsetenv("ESCDELAY");
-    EXPECT_EQ(escapeDelayMs(), 25);
 }
 
 }  // namespace

@@ -5,12 +5,10 @@
 namespace dos::console {
 namespace {
 
-volatile sig_atomic_t resized = 0;           // wakes the key wait
 volatile sig_atomic_t resizeUndelivered = 0;  // read as a resize by the key reads
 struct sigaction previousWinch {};
 
 void onWinch(int signo) {
-    resized = 1;
     resizeUndelivered = 1;
     if (previousWinch.sa_handler != SIG_DFL && previousWinch.sa_handler != SIG_IGN &&
         !(previousWinch.sa_flags & SA_SIGINFO))
@@ -71,14 +69,6 @@ ResizeWatch::ResizeWatch() {
 
 ResizeWatch::~ResizeWatch() {
     sigaction(SIGWINCH, &previousWinch, nullptr);
-}
-
-bool resizeNoticed() {
-    return resized != 0;
-}
-
-void forgetResize() {
-    resized = 0;
 }
 
 bool resizePending() {

@@ -10,9 +10,9 @@
 
 namespace dos::console {
 
-// While it lives, SIGWINCH is noted, once for the key wait (resizeNoticed)
-// and once for the key reads (takeResize), and then passed to any handler
-// that was there before. Put back when it goes.
+// While it lives, SIGWINCH is noted until the key reads hand it on
+// (takeResize), and then passed to any handler that was there before. Put
+// back when it goes.
 class ResizeWatch {
 public:
     ResizeWatch();
@@ -20,9 +20,8 @@ public:
     ResizeWatch(const ResizeWatch&) = delete;
     ResizeWatch& operator=(const ResizeWatch&) = delete;
 };
-bool resizeNoticed();
-void forgetResize();
-// A resize the key reads have not handed on yet; takeResize hands it on.
+// A resize the key reads have not handed on yet, which also keeps the key
+// wait from sleeping; takeResize hands it on.
 bool resizePending();
 bool takeResize();
 
