@@ -1,9 +1,10 @@
 // What a terminal type can do, as its terminfo entry says: the strings the
-// terminal output writes (terminal_output.h), read once at start-up. The
-// strings that take parameters are worked out for every value the 80x25
-// screen needs, so the writer is a plain function of data; padding ("$<5>")
-// is dropped, since no terminal this runs on needs it. A string the terminal
-// lacks is empty.
+// terminal output writes (terminal_output.h), read once at start-up, and the
+// keys the terminal sends. The strings that take one parameter are worked
+// out for every value the 80x25 screen needs; those with two (cup, csr) for
+// each pair the first time it is asked for. Either way the writer reads
+// them as data. Padding ("$<5>") is dropped, since no terminal this runs on
+// needs it. A string the terminal lacks is empty.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,7 @@
 
 namespace dos::console {
 
-// Strings kept end to end in one buffer: the tables below hold thousands of
+// Strings kept end to end in one buffer: the tables below hold hundreds of
 // short strings, which as string objects would cost the program's memory
 // several times over.
 class StringTable {
@@ -47,7 +48,6 @@ public:
     ExpandedOnDemand() = default;
     explicit ExpandedOnDemand(std::string capability) : capability_(std::move(capability)) {}
     bool empty() const { return capability_.empty(); }
-    const std::string& capability() const { return capability_; }
     std::string_view at(int first, int second) const;
 
 private:
@@ -94,8 +94,8 @@ struct TerminalCapabilities {
     int entryRows = 0;     // lines#: the size where the terminal does not say
     int entryColumns = 0;  // cols#
 
-    // Strings with parameters, worked out for the 80x25 screen (columns and
-    // rows counted from 1, as the console counts them).
+    // Strings with parameters, for the 80x25 screen: [a table's index], or
+    // the parameters an on-demand string is expanded with.
     ExpandedOnDemand cursorAddress;  // cup: row - 1, column - 1
     StringTable columnAddress;       // hpa: [column - 1]
     StringTable cursorForward;       // cuf: [n - 1] to move n columns right

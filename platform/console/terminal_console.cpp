@@ -1,19 +1,15 @@
 // The terminal console: the cell model shown on /dev/tty in the terminal's
 // own terminfo strings, keys read from the same terminal. This file holds
-// the set-up, the output and the release of the terminal, and the reads
-// behind TerminalInput. What the terminal shows is written here, one write
-// an update, with the bytes the terminal output writer works out
-// (terminal_output.h) from the capabilities of terminal_capabilities.h (the
-// only user of the terminfo library). The jobs around it are pure or
-// self-contained: key decoding and reading (terminal_keys.h,
-// terminal_key_reader.h), colours and text modes (terminal_display.h), the
-// line-drawing set (terminal_acs.h) and signals (terminal_signals.h,
-// platform/runtime/end_signals.h).
+// the set-up, the output and the release of the terminal. What the terminal
+// shows is written here, one write an update, with the bytes the terminal
+// output writer works out (terminal_output.h) from the capabilities of
+// terminal_capabilities.h (the only user of the terminfo library). The jobs
+// around it are pure or self-contained: the key reads (terminal_raw_input.h),
+// key decoding and reading (terminal_keys.h, terminal_key_reader.h), colours
+// and text modes (terminal_display.h), the line-drawing set (terminal_acs.h)
+// and signals (terminal_signals.h, platform/runtime/end_signals.h).
 #include "platform/console/console.h"
 #include "platform/console/console_backend.h"
-#include "platform/console/cp437.h"
-#include "platform/console/frame_diff.h"
-#include "platform/console/key_decoder.h"
 #include "platform/console/screen_text.h"
 #include "platform/console/terminal_capabilities.h"
 #include "platform/console/terminal_display.h"
@@ -28,7 +24,6 @@
 #include "platform/runtime/session.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>

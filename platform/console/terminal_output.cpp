@@ -122,11 +122,12 @@ Glyph Writer::glyphWorkedOut(std::uint8_t byte) const {
     } else {
         const char letter = lineDrawingLetterOf(lineShapeOf(byte));
         const std::string& pairs = caps_.lineDrawingPairs;
-        for (std::size_t i = 0; letter && !caps_.enterLineDrawing.empty() && i + 1 < pairs.size(); i += 2) {
-            if (pairs[i] != letter) continue;
-            bytes.push_back(pairs[i + 1]);
-            lineDrawing = true;
-            break;
+        if (letter && !caps_.enterLineDrawing.empty()) {
+            for (std::size_t i = 0; i + 1 < pairs.size() && !lineDrawing; i += 2) {
+                if (pairs[i] != letter) continue;
+                bytes.push_back(pairs[i + 1]);
+                lineDrawing = true;
+            }
         }
         if (!lineDrawing) bytes.push_back(asciiOf(byte));
     }
