@@ -6,20 +6,10 @@
 // waits (delay, sleep, getch) or ends.
 #pragma once
 
+#include "platform/console/text_info.h"
 #include "platform/runtime/keyboard.h"  // getch, kbhit
 
 namespace dos {
-
-// What gettextinfo reports. Modes: 0 = 40 columns black and white,
-// 1 = 40 columns colour, 2 = 80 columns black and white, 3 = 80 columns
-// colour, 7 = monochrome 80 columns, 64 = 80 columns colour with 43/50 rows.
-struct TextInfo {
-    int currentMode;
-    int screenWidth;   // columns of the text screen (80 or 40)
-    int screenHeight;  // rows of the text screen
-};
-
-enum CursorType { NOCURSOR, NORMALCURSOR };
 
 void gettextinfo(TextInfo* info);
 // Makes the rectangle the active window and puts the cursor in its top-left

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/console/console.h"
+#include "platform/console/text_info.h"
 
 namespace dos::console {
 

@@ -1,7 +1,7 @@
 // The terminfo lookups: the program's only use of the terminfo library.
 // term.h defines a macro for every capability name (lines, columns, bell,
 // ...), so it stays in this file.
-#include "platform/console/terminal_capabilities.h"
+#include "platform/console/terminal/terminal_capabilities.h"
 
 #include <curses.h>
 #include <term.h>

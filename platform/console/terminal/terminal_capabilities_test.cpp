@@ -1,10 +1,10 @@
-#include "platform/console/terminal_capabilities.h"
+#include "platform/console/terminal/terminal_capabilities.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "platform/console/key_decoder.h"
+#include "platform/console/terminal/key_decoder.h"
 
 namespace dos::console {
 namespace {

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/console/key_decoder.h"
+#include "platform/console/terminal/key_decoder.h"
 
 namespace dos::console {
 

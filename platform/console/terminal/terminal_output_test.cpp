@@ -1,4 +1,4 @@
-#include "platform/console/terminal_output.h"
+#include "platform/console/terminal/terminal_output.h"
 
 #include <gtest/gtest.h>
 

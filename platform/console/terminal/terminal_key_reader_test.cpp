@@ -1,4 +1,4 @@
-#include "platform/console/terminal_key_reader.h"
+#include "platform/console/terminal/terminal_key_reader.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -17,8 +17,8 @@
 
 #include "platform/console/screen.h"
 #include "platform/console/screen_text.h"
-#include "platform/console/terminal_capabilities.h"
-#include "platform/console/terminal_display.h"
+#include "platform/console/terminal/terminal_capabilities.h"
+#include "platform/console/terminal/terminal_display.h"
 
 namespace dos::console {
 

@@ -1,4 +1,4 @@
-#include "platform/console/line_console.h"
+#include "platform/console/terminal/line_console.h"
 
 #include <poll.h>
 #include <termios.h>
@@ -12,7 +12,7 @@
 
 #include "platform/console/console.h"
 #include "platform/console/cp437.h"
-#include "platform/console/terminal_keys.h"
+#include "platform/console/terminal/terminal_keys.h"
 #include "platform/runtime/end_signals.h"
 #include "platform/runtime/locale.h"
 

@@ -1,4 +1,4 @@
-#include "platform/console/terminal_raw_input.h"
+#include "platform/console/terminal/terminal_raw_input.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/console/terminal_signals.h"
+#include "platform/console/terminal/terminal_signals.h"
 
 namespace dos::console {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/console/key_decoder.h"
+#include "platform/console/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 

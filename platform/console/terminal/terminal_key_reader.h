@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "platform/console/terminal_keys.h"
+#include "platform/console/terminal/terminal_keys.h"
 #include "platform/runtime/keyboard.h"
 
 namespace dos::console {

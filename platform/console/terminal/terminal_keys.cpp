@@ -1,11 +1,11 @@
-#include "platform/console/terminal_keys.h"
+#include "platform/console/terminal/terminal_keys.h"
 
 #include <cstdlib>
 #include <cwchar>
 #include <string>
 #include <utility>
 
-#include "platform/console/key_decoder.h"
+#include "platform/console/terminal/key_decoder.h"
 #include "platform/runtime/utf8.h"
 
 namespace dos::console {

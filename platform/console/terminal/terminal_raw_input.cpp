@@ -1,11 +1,11 @@
-#include "platform/console/terminal_raw_input.h"
+#include "platform/console/terminal/terminal_raw_input.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 
-#include "platform/console/terminal_signals.h"
+#include "platform/console/terminal/terminal_signals.h"
 #include "platform/runtime/end_signals.h"
 
 namespace dos::console {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console/key_decoder.h"
-#include "platform/console/terminal_key_reader.h"
-#include "platform/console/terminal_keys.h"
+#include "platform/console/terminal/key_decoder.h"
+#include "platform/console/terminal/terminal_key_reader.h"
+#include "platform/console/terminal/terminal_keys.h"
 
 namespace dos::console {
 

@@ -1,8 +1,8 @@
-#include "platform/console/terminal_key_reader.h"
+#include "platform/console/terminal/terminal_key_reader.h"
 
 #include <cerrno>
 
-#include "platform/console/terminal_signals.h"
+#include "platform/console/terminal/terminal_signals.h"
 #include "platform/runtime/end_signals.h"
 #include "platform/runtime/runtime.h"
 

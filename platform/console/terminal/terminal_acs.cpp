@@ -1,4 +1,4 @@
-#include "platform/console/terminal_acs.h"
+#include "platform/console/terminal/terminal_acs.h"
 
 namespace dos::console {
 

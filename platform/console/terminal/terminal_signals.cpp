@@ -1,4 +1,4 @@
-#include "platform/console/terminal_signals.h"
+#include "platform/console/terminal/terminal_signals.h"
 
 #include <cerrno>
 

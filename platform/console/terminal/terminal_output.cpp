@@ -1,4 +1,4 @@
-#include "platform/console/terminal_output.h"
+#include "platform/console/terminal/terminal_output.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 
 #include "platform/console/cp437.h"
 #include "platform/console/frame_diff.h"
-#include "platform/console/terminal_acs.h"
+#include "platform/console/terminal/terminal_acs.h"
 
 namespace dos::console {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/console/terminal_display.h"
+#include "platform/console/terminal/terminal_display.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "platform/console/line_console.h"
+#include "platform/console/terminal/line_console.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
