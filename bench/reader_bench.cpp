@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bench/book_dir.h"
-#include "platform/console/headless.h"
+#include "platform/console/testing.h"
 #include "platform/runtime/runtime.h"
 #include "reader/reader.h"
 #include "reader/state.h"
@@ -19,7 +19,7 @@ void StartToFirstPage(benchmark::State& state) {
     BookDir dir(3900, " of the book, long enough to look like a line of prose \xA0 la page.");
     for (auto _ : state) {
         reader::resetState();
-        dos::headless::start(dos::headless::Options{});
+        dos::console::testing::start(dos::console::testing::Options{});
         const int status = dos::runtime::runProgram(reader::readerMain);
         benchmark::DoNotOptimize(status);
     }

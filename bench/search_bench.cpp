@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bench/book_dir.h"
-#include "platform/console/headless.h"
+#include "platform/console/testing.h"
 #include "platform/runtime/runtime.h"
 #include "reader/reader.h"
 #include "reader/search.h"
@@ -18,7 +18,7 @@ namespace {
 // (empty) key script ends the program with the state left in place.
 void loadBook() {
     reader::resetState();
-    dos::headless::start();
+    dos::console::testing::start();
     dos::runtime::runProgram(reader::readerMain);
 }
 
@@ -30,7 +30,7 @@ void NotFoundSearch(benchmark::State& state) {
     long waits = 0;
     dos::runtime::addWaitHook([&waits] { ++waits; });
     for (auto _ : state) {
-        dos::headless::pushKeys("no such words\r\r");
+        dos::console::testing::pushKeys("no such words\r\r");
         reader::searchBook(ignoreCase);
     }
     state.counters["lines"] = reader::lineCount;

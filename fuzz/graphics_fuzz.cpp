@@ -11,7 +11,7 @@
 #include "fuzz/fuzz_input.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/testing.h"
-#include "platform/runtime/test_session.h"
+#include "platform/runtime/testing.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr std::size_t MAX_TEXT = 96;
 
 void openGraphics(fuzz::Input& in) {
     // Each input on a platform of its own, as each test has.
-    dos::runtime::startTestSession();
+    dos::runtime::testing::startSession();
     testing::startOffscreen(ADAPTERS[in.byte() % std::size(ADAPTERS)]);
     registerfarbgidriver(EGAVGA);
     registerfarbgidriver(CGA);
@@ -118,6 +118,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require((colorBitsUsed(pixels.data(), pixels.size()) & ~(colors - 1)) == 0);
     // Give back the screen and the session, so that each input frees all it
     // took (libFuzzer runs an input again, with a leak check, otherwise).
-    dos::runtime::stopTestSession();
+    dos::runtime::testing::stopSession();
     return 0;
 }

@@ -10,9 +10,9 @@
 
 #include "fuzz/fuzz_input.h"
 #include "fuzz/scratch_directory.h"
-#include "platform/console/headless.h"
+#include "platform/console/testing.h"
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/test_session.h"
+#include "platform/runtime/testing.h"
 #include "reader/options.h"
 #include "reader/preferences.h"
 #include "reader/state.h"
@@ -98,9 +98,9 @@ void checkRoundTrip(fuzz::Input& in) {
 
     resetState();
     pageCount = MOST_PAGES;
-    dos::headless::Options options;
+    dos::console::testing::Options options;
     options.countChanges = false;  // nothing here reads them
-    dos::headless::start(options);
+    dos::console::testing::start(options);
     fuzz::require(dos::runtime::runProgram(saveBoth) == 0);
 
     resetState();
@@ -120,6 +120,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkStartUpReading(in);
     checkRoundTrip(in);
     // No book was loaded: only the session is left to give back.
-    dos::runtime::stopTestSession();
+    dos::runtime::testing::stopSession();
     return 0;
 }

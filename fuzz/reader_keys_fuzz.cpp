@@ -15,7 +15,7 @@
 #include "fuzz/fuzz_input.h"
 #include "fuzz/reader_run.h"
 #include "fuzz/scratch_directory.h"
-#include "platform/console/headless.h"
+#include "platform/console/testing.h"
 #include "platform/runtime/keyboard.h"
 #include "platform/runtime/runtime.h"
 #include "reader/reader.h"
@@ -62,7 +62,7 @@ public:
 
     int readKey() override {
         checkView();
-        if (dos::headless::keysLeft() == 0) endOfKeys = true;
+        if (dos::console::testing::keysLeft() == 0) endOfKeys = true;
         lastKey = keys_->readKey();
         return lastKey;
     }
@@ -101,7 +101,7 @@ void placeFiles(fuzz::Input& in) {
 }
 
 bool screenBlank() {
-    const auto& cells = dos::headless::screen().cells;
+    const auto& cells = dos::console::testing::screen().cells;
     return std::all_of(cells.begin(), cells.end(), [](dos::console::Cell cell) { return cell.byte == ' '; });
 }
 
@@ -113,11 +113,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int mode = MODES[in.byte() % std::size(MODES)];
 
     resetState();
-    dos::headless::Options options;
+    dos::console::testing::Options options;
     options.mode = mode;
     options.keys = in.rest();
     options.countChanges = false;  // nothing here reads them
-    dos::headless::start(options);
+    dos::console::testing::start(options);
     CheckingKeys keys(rt::keySource());
     rt::setKeySource(&keys);
     const int status = rt::runProgram(readerMain);
@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // leaves a clear screen with the cursor shown.
         fuzz::require(keys.lastKey == 27);
         fuzz::require(screenBlank());
-        fuzz::require(dos::headless::screen().cursorShape != dos::NOCURSOR);
+        fuzz::require(dos::console::testing::screen().cursorShape != dos::NOCURSOR);
     }
     fuzz::releaseReaderRun();
     return 0;

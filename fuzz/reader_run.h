@@ -5,14 +5,14 @@
 // doubled the work of most inputs.
 #pragma once
 
-#include "platform/runtime/test_session.h"
+#include "platform/runtime/testing.h"
 #include "reader/state.h"
 
 namespace fuzz {
 
 inline void releaseReaderRun() {
     reader::resetState();
-    dos::runtime::stopTestSession();
+    dos::runtime::testing::stopSession();
 }
 
 }  // namespace fuzz

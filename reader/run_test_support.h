@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console/headless.h"
+#include "platform/console/testing.h"
 #include "platform/runtime/runtime.h"
 #include "reader/reader.h"
 #include "reader/state.h"
@@ -36,7 +36,7 @@ protected:
 
     // Runs a routine of the reader's own on the headless console.
     int runRoutine(void (*routine)(), const std::string& keys, int mode = COLOR_MODE) {
-        dos::headless::start({.mode = mode, .keys = keys, .keepFrames = true});
+        dos::console::testing::start({.mode = mode, .keys = keys, .keepFrames = true});
         return dos::runtime::runProgram(routine);
     }
 
@@ -44,14 +44,14 @@ protected:
     // a terminal would have shown.
     static std::vector<std::string> bottomBarAtWaits() {
         std::vector<std::string> rows;
-        for (const auto& frame : dos::headless::frames()) rows.push_back(frame.rowBytes(25));
+        for (const auto& frame : dos::console::testing::frames()) rows.push_back(frame.rowBytes(25));
         return rows;
     }
 
     // Screen text from (column, row), len cells.
     static std::string text(int column, int row, int len) {
         EXPECT_TRUE(column >= 1 && row >= 1 && row <= 25 && column + len <= 81) << "off the screen";
-        return dos::headless::rowBytes(row, column, column + len - 1);
+        return dos::console::testing::rowBytes(row, column, column + len - 1);
     }
 };
 

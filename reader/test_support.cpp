@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include "platform/console/headless.h"
-#include "platform/runtime/test_session.h"
+#include "platform/console/testing.h"
+#include "platform/runtime/testing.h"
 #include "reader/book.h"
 #include "reader/console_layer.h"
 
@@ -18,11 +18,11 @@ void ReaderTest::SetUp() {
     resetState();
     dos::runtime::SessionSetup setup;
     setup.virtualClock = true;
-    dos::runtime::startTestSession(std::move(setup));
+    dos::runtime::testing::startSession(std::move(setup));
 }
 
 void ReaderTest::TearDown() {
-    dos::runtime::stopTestSession();
+    dos::runtime::testing::stopSession();
     resetState();
     std::filesystem::current_path(previous_);
     std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
@@ -70,17 +70,17 @@ std::vector<int> rowsNotFilledWith(char fill) {
 void ReaderTest::startConsole(int mode, const Keys& keys) {
     std::string codes;
     for (int code : keys.codes) codes.push_back(static_cast<char>(code));
-    dos::headless::start(dos::headless::Options{.mode = mode, .keys = codes});
+    dos::console::testing::start(dos::console::testing::Options{.mode = mode, .keys = codes});
 }
 
-std::string rowText(int row) { return dos::headless::rowBytes(row, 1, 80); }
-int cellByte(int column, int row) { return dos::headless::byteAt(column, row); }
-int attrAt(int column, int row) { return dos::headless::attrAt(column, row); }
-bool cursorVisible() { return dos::headless::screen().cursorShape != NOCURSOR; }
+std::string rowText(int row) { return dos::console::testing::rowBytes(row, 1, 80); }
+int cellByte(int column, int row) { return dos::console::testing::byteAt(column, row); }
+int attrAt(int column, int row) { return dos::console::testing::attrAt(column, row); }
+bool cursorVisible() { return dos::console::testing::screen().cursorShape != NOCURSOR; }
 std::pair<int, int> cursorPosition() {
-    return {dos::headless::screen().cursorX, dos::headless::screen().cursorY};
+    return {dos::console::testing::screen().cursorX, dos::console::testing::screen().cursorY};
 }
-int bellCount() { return dos::headless::screen().bellCount; }
-int keysLeft() { return static_cast<int>(dos::headless::keysLeft()); }
+int bellCount() { return dos::console::testing::screen().bellCount; }
+int keysLeft() { return static_cast<int>(dos::console::testing::keysLeft()); }
 
 }  // namespace reader::testing

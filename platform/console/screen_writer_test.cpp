@@ -27,7 +27,7 @@ struct OutputCase {
     int bells;
 };
 
-class OutputRules : public testing::TestWithParam<OutputCase> {};
+class OutputRules : public ::testing::TestWithParam<OutputCase> {};
 
 TEST_P(OutputRules, WriteBytesThroughTheWindow) {
     const OutputCase& c = GetParam();
@@ -59,7 +59,7 @@ const std::string pad9(9, ' ');
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, OutputRules,
-    testing::Values(
+    ::testing::Values(
         OutputCase{"Glyphs", {1, 1, 80, 25}, "abc", {"abc"}, 4, 1, 0},
         OutputCase{"CarriageReturnToWindowStart", {10, 5, 20, 8}, "ab\rc", {pad9 + "cb"}, 11, 5, 0},
         OutputCase{"LineFeedKeepsColumn", {10, 5, 20, 8}, "ab\ncd", {pad9 + "ab", pad9 + "  cd"}, 14, 6, 0},
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"one", "two", "", "three"}, 6, 4, 0},
         OutputCase{"ColumnFillStopsOnLastRowWithoutScroll", {1, 2, 1, 25}, std::string(23, '\xB0'),
                    {"\xB0"}, 1, 25, 0}),
-    [](const testing::TestParamInfo<OutputCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<OutputCase>& info) { return info.param.name; });
 
 TEST(OutputRules, ControlAndHighBytesOtherThanTheFourAreGlyphs) {
     Screen screen;

@@ -17,7 +17,7 @@
 #include "platform/runtime/keyboard.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/session.h"
-#include "platform/runtime/test_session.h"
+#include "platform/runtime/testing.h"
 
 namespace gfx {
 namespace {
@@ -56,9 +56,9 @@ bool sameRgb(Rgb a, Rgb b) {
 
 class KitTest : public ::testing::Test {
 protected:
-    void SetUp() override { rt::startTestSession(); }
+    void SetUp() override { rt::testing::startSession(); }
     void TearDown() override {
-        rt::stopTestSession();
+        rt::testing::stopSession();
         unsetenv("QUOREL_ADAPTER");
         unsetenv("QUOREL_OUTPUT");
     }
@@ -68,7 +68,7 @@ protected:
     }
     // A session as a program's main() makes it, then the drivers.
     void startFromEnvironment() {
-        rt::startTestSession(rt::SessionSetup::fromEnvironment());
+        rt::testing::startSession(rt::SessionSetup::fromEnvironment());
         registerDrivers();
     }
 };
@@ -474,7 +474,7 @@ TEST_F(KitTest, ProgramEndingInGraphicsModeWritesThePicture) {
     exitPicturePath = dir + "/end.png";
     setenv("QUOREL_OUTPUT", exitPicturePath.c_str(), 1);
     setenv("QUOREL_ADAPTER", "ega", 1);
-    rt::startTestSession(rt::SessionSetup::fromEnvironment());
+    rt::testing::startSession(rt::SessionSetup::fromEnvironment());
     CountingKeys console;
     rt::setKeySource(&console);
     EXPECT_EQ(rt::runProgram(drawAndExitInGraphicsMode), 3);
@@ -534,7 +534,7 @@ TEST_F(KitTest, DetectionAndOutputReadTheSessionsSettingsNotTheEnvironment) {
     setup.settings.adapter = "ega";
     setup.settings.offscreen = true;
     setup.settings.outputPath = dir + "/from-settings.png";
-    rt::startTestSession(std::move(setup));
+    rt::testing::startSession(std::move(setup));
     registerDrivers();
     ASSERT_EQ(openGraphics(), grOk);
     EXPECT_EQ(getmaxy(), 349);

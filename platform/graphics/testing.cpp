@@ -7,7 +7,7 @@
 #include "platform/graphics/kit.h"
 #include "platform/graphics/offscreen.h"
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/test_session.h"
+#include "platform/runtime/testing.h"
 
 namespace gfx::testing {
 namespace {
@@ -98,7 +98,7 @@ void startOffscreen(const std::string& adapter) {
     setup.settings.adapter = adapter;
     setup.settings.offscreen = true;
     setup.virtualClock = true;
-    rt::startTestSession(std::move(setup));
+    rt::testing::startSession(std::move(setup));
     startRecording();
     std::deque<ScheduledKey>* schedule = &recorder().schedule;
     useOffscreenKeys([schedule] { return std::make_unique<ScheduledKeys>(schedule); });

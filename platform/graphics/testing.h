@@ -14,7 +14,7 @@
 
 namespace gfx::testing {
 
-// Starts a fresh test session (platform/runtime/test_session.h) for one
+// Starts a fresh test session (platform/runtime/testing.h) for one
 // in-process run: its settings say off-screen, no picture, and the adapter
 // detection will find (vga, ega, mcga, cga, cga320, herc, none); the virtual
 // clock stands at 0; a fresh recorder is attached, and its schedule of keys

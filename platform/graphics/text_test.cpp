@@ -13,7 +13,7 @@
 #include "platform/graphics/stroke_font.h"
 #include "platform/graphics/testing.h"
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/test_session.h"
+#include "platform/runtime/testing.h"
 
 namespace gfx {
 namespace {
@@ -28,7 +28,7 @@ protected:
         initgraph(&driver, &mode, "");
         ASSERT_EQ(graphresult(), grOk);
     }
-    void TearDown() override { dos::runtime::stopTestSession(); }
+    void TearDown() override { dos::runtime::testing::stopSession(); }
 
     static std::vector<std::uint8_t> screen() { return testing::screen().pixels; }
 };

@@ -18,7 +18,7 @@
 #include "platform/runtime/keyboard.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/session.h"
-#include "platform/runtime/test_session.h"
+#include "platform/runtime/testing.h"
 
 namespace gfx {
 namespace {
@@ -31,11 +31,11 @@ protected:
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
         startWindowSession();
     }
-    void TearDown() override { rt::stopTestSession(); }
+    void TearDown() override { rt::testing::stopSession(); }
 
     // A session with a window, on the real clock, its calls recorded.
     static void startWindowSession() {
-        rt::startTestSession();
+        rt::testing::startSession();
         testing::startRecording();
         registerfarbgidriver(EGAVGA);
         registerfarbgidriver(CGA);
@@ -201,7 +201,7 @@ TEST_F(WindowTest, ASessionEndingWithTheWindowOpenClosesIt) {
     line(0, 0, 639, 479);
     dos::delay(1);
     ASSERT_NE(openWindowNow(), nullptr);
-    rt::stopTestSession();
+    rt::testing::stopSession();
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the window and the video system are gone";
 }
 

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/test_session.h"
+#include "platform/runtime/testing.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ std::string seenByExitHook;
 StandardErrorPipe* pipeInUse;
 
 TEST(Diagnostics, LinesReachStandardErrorOnceAfterTheExitHooks) {
-    rt::startTestSession();
+    rt::testing::startSession();
     StandardErrorPipe pipe;
     pipeInUse = &pipe;
     seenByExitHook = "unset";
@@ -71,7 +71,7 @@ TEST(DiagnosticsDeathTest, LinesReachStandardErrorWhenTheProgramExits) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            rt::startTestSession();
+            rt::testing::startSession();
             rt::reportAtExit("one line");
             dos::exit(4);
         },
@@ -96,7 +96,7 @@ TEST(Diagnostics, AnUnopenedFileIsExplainedOnlyBesideAMessageNamingIt) {
         {"", false},
     };
     for (const Case& c : cases) {
-        rt::startTestSession();
+        rt::testing::startSession();
         StandardErrorPipe pipe;
         rt::noteUnopenedFile("BOOKMARK", "No such file or directory");
         rt::explainMessageEnding([&c] { return std::string(c.screen); });
@@ -104,18 +104,18 @@ TEST(Diagnostics, AnUnopenedFileIsExplainedOnlyBesideAMessageNamingIt) {
         const std::string said = pipe.take();
         EXPECT_EQ(said.find("BOOKMARK cannot be opened in ") != std::string::npos, c.explained) << c.screen;
         EXPECT_EQ(said.find("(No such file or directory)") != std::string::npos, c.explained) << c.screen;
-        rt::stopTestSession();
+        rt::testing::stopSession();
     }
     // With no file left unopened there is nothing to explain: the screen is
     // not even read.
-    rt::startTestSession();
+    rt::testing::startSession();
     bool screenRead = false;
     rt::explainMessageEnding([&screenRead] {
         screenRead = true;
         return std::string("Unable to find file BOOKMARK\n");
     });
     EXPECT_FALSE(screenRead);
-    rt::stopTestSession();
+    rt::testing::stopSession();
 }
 
 }  // namespace

@@ -7,21 +7,21 @@
 
 #include "platform/runtime/repeated_signal.h"
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/test_session.h"
+#include "platform/runtime/testing.h"
 
 namespace dos::runtime {
 namespace {
 
-class EndSignalsTest : public testing::Test {
+class EndSignalsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        startTestSession();
+        testing::startSession();
         ASSERT_EQ(pipe(fds_), 0);
     }
     void TearDown() override {
         close(fds_[0]);
         close(fds_[1]);
-        stopTestSession();
+        testing::stopSession();
     }
     int fds_[2] = {-1, -1};
 };

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/runtime/keyboard.h"
-#include "platform/runtime/test_session.h"
+#include "platform/runtime/testing.h"
 
 namespace {
 
@@ -14,8 +14,8 @@ using dos::runtime::Pause;
 
 class RuntimeTest : public ::testing::Test {
 protected:
-    void SetUp() override { dos::runtime::startTestSession(); }
-    void TearDown() override { dos::runtime::stopTestSession(); }
+    void SetUp() override { dos::runtime::testing::startSession(); }
+    void TearDown() override { dos::runtime::testing::stopSession(); }
 };
 
 TEST_F(RuntimeTest, VirtualClockRecordsPausesWithoutSleeping) {

@@ -23,7 +23,7 @@
 #include "platform/runtime/end_signals.h"
 #include "platform/runtime/repeated_signal.h"
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/test_session.h"
+#include "platform/runtime/testing.h"
 
 namespace {
 
@@ -434,12 +434,12 @@ TEST_F(TextFileTest, SaveKeepsTheOwnerAndGroupWhereAllowed) {
 class TextFileOnATerminalTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dos::runtime::startTestSession();
+        dos::runtime::testing::startSession();
         openTerminal();
     }
     void TearDown() override {
         closeTerminal();
-        dos::runtime::stopTestSession();
+        dos::runtime::testing::stopSession();
     }
     // A terminal of its own for each read, so nothing typed for one is left
     // for the next.

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/console/headless.h"
+#include "platform/console/testing.h"
 #include "platform/runtime/cp437.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/utf8.h"
@@ -54,9 +54,9 @@ int main(int argc, char** argv) {
         std::filesystem::remove("COLOR.SET");
         std::filesystem::remove("BOOKMARK");
         reader::resetState();
-        dos::headless::start(keys);
+        dos::console::testing::start(keys);
         dos::runtime::runProgram(reader::readerMain);
-        print(dos::headless::shownScreen(), taken);
+        print(dos::console::testing::shownScreen(), taken);
     }
     std::filesystem::remove("COLOR.SET");
     std::filesystem::remove("BOOKMARK");

@@ -10,13 +10,13 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/console/headless.h"
+#include "platform/console/testing.h"
 #include "platform/console/psf_font.h"
 #include "platform/console/screen_image.h"
 #include "platform/graphics/modes.h"
 #include "platform/graphics/png_file.h"
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/test_session.h"
+#include "platform/runtime/testing.h"
 #include "reader/reader.h"
 #include "reader/state.h"
 
@@ -48,10 +48,10 @@ bool snapshotReader(const fs::path& book, dos::console::Screen* shown, std::stri
     const fs::path previous = fs::current_path();
     fs::current_path(scratch);
     reader::resetState();
-    dos::headless::start(kKeys);
+    dos::console::testing::start(kKeys);
     dos::runtime::runProgram(reader::readerMain);
-    *shown = dos::headless::shownScreen();
-    dos::runtime::stopTestSession();
+    *shown = dos::console::testing::shownScreen();
+    dos::runtime::testing::stopSession();
     reader::resetState();
     fs::current_path(previous);
     fs::remove_all(scratch, failure);

@@ -13,23 +13,23 @@
 #include "platform/console/console.h"
 #include "platform/runtime/keyboard.h"
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/test_session.h"
+#include "platform/runtime/testing.h"
 
 namespace dos::console {
 namespace {
 
 // A line console reading from a pipe and writing to a temporary file.
-class LineConsoleTest : public testing::Test {
+class LineConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dos::runtime::startTestSession();
+        dos::runtime::testing::startSession();
         ASSERT_EQ(pipe(fds_), 0);
         output_ = std::tmpfile();
         ASSERT_NE(output_, nullptr);
         install(makeLineConsole(fds_[0], output_));
     }
     void TearDown() override {
-        dos::runtime::stopTestSession();
+        dos::runtime::testing::stopSession();
         close(fds_[0]);
         if (fds_[1] >= 0) close(fds_[1]);
         std::fclose(output_);
@@ -115,10 +115,10 @@ TEST_F(LineConsoleTest, OutputIsFlushedWhenTheProgramWaits) {
 
 // A line console whose input is a terminal: a pseudo-terminal that the test
 // types into, as a user would.
-class LineConsoleOnATerminalTest : public testing::Test {
+class LineConsoleOnATerminalTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        runtime::startTestSession();
+        runtime::testing::startSession();
         previousLocale_ = std::setlocale(LC_CTYPE, nullptr);
         if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale";
         keyboard_ = posix_openpt(O_RDWR | O_NOCTTY);
@@ -130,7 +130,7 @@ protected:
         install(makeLineConsole(terminal_, output_));
     }
     void TearDown() override {
-        runtime::stopTestSession();
+        runtime::testing::stopSession();
         if (output_) std::fclose(output_);
         if (terminal_ >= 0) close(terminal_);
         if (keyboard_ >= 0) close(keyboard_);

@@ -9,7 +9,7 @@
 
 #include "platform/runtime/end_signals.h"
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/test_session.h"
+#include "platform/runtime/testing.h"
 
 namespace dos::console {
 namespace {
@@ -54,13 +54,13 @@ struct TerminalWithInput {
     int fds[2] = {-1, -1};
 };
 
-class TerminalKeyReaderTest : public testing::Test {
+class TerminalKeyReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        runtime::startTestSession();
+        runtime::testing::startSession();
         current = &reader_;
     }
-    void TearDown() override { runtime::stopTestSession(); }
+    void TearDown() override { runtime::testing::stopSession(); }
     void deliver(std::initializer_list<Delivery> deliveries) {
         terminal_.script.insert(terminal_.script.end(), deliveries);
     }
@@ -151,7 +151,7 @@ protected:
     void SetUp() override {
         runtime::SessionSetup setup;
         setup.virtualClock = true;
-        runtime::startTestSession(setup);
+        runtime::testing::startSession(setup);
         reader = std::make_unique<TerminalKeyReader>(terminal_, tty_.fds[0], [] {});
         current = reader.get();
     }

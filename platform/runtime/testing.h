@@ -5,11 +5,11 @@
 
 #include "platform/runtime/session.h"
 
-namespace dos::runtime {
+namespace dos::runtime::testing {
 
 // A fresh session; by default on the real clock with no settings.
-Session& startTestSession(SessionSetup setup = {});
+Session& startSession(SessionSetup setup = {});
 // Destroys the test's session, if there is one.
-void stopTestSession();
+void stopSession();
 
-}  // namespace dos::runtime
+}  // namespace dos::runtime::testing

@@ -1,9 +1,9 @@
 // The headless console for tests and benchmarks: keys from a script, the
 // virtual clock, and a record of every frame the program showed.
 //
-//   dos::headless::start("\x1b");
+//   dos::console::testing::start("\x1b");
 //   int status = dos::runtime::runProgram(reader::main);
-//   EXPECT_EQ(dos::headless::trimmedRowText(1), "...");
+//   EXPECT_EQ(dos::console::testing::trimmedRowText(1), "...");
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 
 #include "platform/console/screen.h"
 
-namespace dos::headless {
+namespace dos::console::testing {
 
 struct Options {
     int mode = 3;       // what gettextinfo reports
@@ -25,7 +25,7 @@ struct Options {
     bool countChanges = true;
 };
 
-// Starts afresh: a new test session (platform/runtime/test_session.h) on the
+// Starts afresh: a new test session (platform/runtime/testing.h) on the
 // virtual clock at 0 ms, with the headless console and a fresh screen. When the script's keys run out, getch ends the program with
 // status 0 through dos::exit; kbhit reports a key only while one is left.
 void start(const Options& options = {});
@@ -65,4 +65,4 @@ struct Record {
 };
 const Record& record();
 
-}  // namespace dos::headless
+}  // namespace dos::console::testing

@@ -1,4 +1,4 @@
-#include "platform/runtime/test_session.h"
+#include "platform/runtime/testing.h"
 
 #include <memory>
 
@@ -9,13 +9,13 @@ std::unique_ptr<Session> session;
 
 }  // namespace
 
-Session& startTestSession(SessionSetup setup) {
+Session& testing::startSession(SessionSetup setup) {
     session.reset();
     session = std::make_unique<Session>(std::move(setup));
     return *session;
 }
 
-void stopTestSession() {
+void testing::stopSession() {
     session.reset();
 }
 

@@ -1,4 +1,4 @@
-#include "platform/console/headless.h"
+#include "platform/console/testing.h"
 
 #include <deque>
 #include <map>
@@ -7,9 +7,9 @@
 #include "platform/console/console_backend.h"
 #include "platform/console/frame_diff.h"
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/test_session.h"
+#include "platform/runtime/testing.h"
 
-namespace dos::headless {
+namespace dos::console::testing {
 namespace {
 
 using console::Screen;
@@ -113,7 +113,7 @@ HeadlessBackend& backend() {
 void start(const Options& options) {
     runtime::SessionSetup setup;
     setup.virtualClock = true;
-    dos::runtime::startTestSession(std::move(setup));
+    dos::runtime::testing::startSession(std::move(setup));
     console::install(std::make_unique<HeadlessBackend>(options));
 }
 
@@ -170,4 +170,4 @@ const Record& record() {
     return backend().record();
 }
 
-}  // namespace dos::headless
+}  // namespace dos::console::testing

@@ -1,4 +1,4 @@
-#include "platform/console/headless.h"
+#include "platform/console/testing.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "platform/runtime/keyboard.h"
 #include "platform/runtime/runtime.h"
 
-namespace dos::headless {
+namespace dos::console::testing {
 namespace {
 
 using runtime::Pause;
@@ -39,7 +39,7 @@ void barProgram() {
     }
 }
 
-class HeadlessRun : public testing::Test {
+class HeadlessRun : public ::testing::Test {
 protected:
     void SetUp() override { keysRead.clear(); }
 };
@@ -180,4 +180,4 @@ TEST_F(HeadlessRun, CprintfFormatsAndWritesEveryByteThroughTheRules) {
 }
 
 }  // namespace
-}  // namespace dos::headless
+}  // namespace dos::console::testing
