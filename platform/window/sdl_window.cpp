@@ -2,8 +2,12 @@
 // opened at run time (window_module.cpp), so SDL and the display libraries
 // it brings are loaded only by a program that shows a window.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -119,11 +123,46 @@ int refreshInterval() {
     return 1000 / 60;
 }
 
+// The X connection's descriptor, or -1 where the window is not on X11.
+int x11ConnectionOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+    return ConnectionNumber(info.info.x11.display);
+}
+
+// The next event, waiting up to timeoutMs for it (negative: until one
+// comes) on the X connection itself. SDL's own wait on X11 wakes itself up
+// by sending an event to the window over a second connection whenever an
+// event arrives during the wait: when that event is a close or Esc, the
+// window is destroyed over the first connection, the server may take the
+// destroy first, and the wake-up then fails with BadWindow. Xlib reports
+// that error when SDL closes the second connection, after SDL has put Xlib's
+// own handler back, which prints it and ends the program with status 1.
+// Waiting here, SDL never sends a wake-up. False on a timeout or a signal
+// (the caller looks for ending signals).
+bool waitOnX11(int connection, int timeoutMs, SDL_Event& event) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    for (;;) {
+        SDL_PumpEvents();  // reads what the connection holds; the output is flushed
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) return true;
+        int waitMs = -1;
+        if (timeoutMs >= 0) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) return false;
+            waitMs = static_cast<int>(left);
+        }
+        pollfd readable{connection, POLLIN, 0};
+        if (poll(&readable, 1, waitMs) < 0) return false;
+    }
+}
+
 class SdlWindow : public FrameWindow {
 public:
     SdlWindow(Size frame, SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
         : frame_(frame), window_(window), renderer_(renderer), texture_(texture),
-          refreshMs_(refreshInterval()) {}
+          refreshMs_(refreshInterval()), x11Connection_(x11ConnectionOf(window)) {}
 
     ~SdlWindow() override {
         if (repeated_) SDL_DestroyTexture(repeated_);
@@ -153,10 +192,7 @@ public:
 
     void takeEvents(int timeoutMs, WindowEvents& events) override {
         SDL_Event event;
-        const bool first = timeoutMs < 0  ? SDL_WaitEvent(&event) == 1
-                           : timeoutMs > 0 ? SDL_WaitEventTimeout(&event, timeoutMs) == 1
-                                           : SDL_PollEvent(&event) == 1;
-        if (!first) return;
+        if (!nextEvent(timeoutMs, event)) return;
         do handle(event, events);
         while (SDL_PollEvent(&event));
     }
@@ -170,6 +206,12 @@ public:
     }
 
 private:
+    bool nextEvent(int timeoutMs, SDL_Event& event) {
+        if (timeoutMs == 0) return SDL_PollEvent(&event) == 1;
+        if (x11Connection_ >= 0) return waitOnX11(x11Connection_, timeoutMs, event);
+        return timeoutMs < 0 ? SDL_WaitEvent(&event) == 1 : SDL_WaitEventTimeout(&event, timeoutMs) == 1;
+    }
+
     void handle(const SDL_Event& event, WindowEvents& events) {
         switch (event.type) {
             case SDL_QUIT: events.closed = true; break;
@@ -229,6 +271,7 @@ private:
     SDL_Texture* repeated_ = nullptr;
     Size repeatedSize_;
     int refreshMs_;
+    int x11Connection_;  // -1: not on X11
     bool textFollowsModifiedKey_ = false;
 };
 
