@@ -41,6 +41,12 @@ public:
 
     bool quitRequested() override { return quit_; }
 
+    // Keys typed meanwhile wait in the buffer for the program's next poll.
+    bool sleepUntil(std::chrono::steady_clock::time_point deadline) override {
+        if (!quit_ && window_.takeEventsUntil(deadline)) quit_ = true;
+        return quit_;
+    }
+
     void close(Canvas) override { window_.close(); }
 
 private:

@@ -11,6 +11,15 @@ bool PacedWindow::takeEvents(int timeoutMs) {
     return events.closed;
 }
 
+bool PacedWindow::takeEventsUntil(std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return false;
+        if (takeEvents(static_cast<int>(left))) return true;
+    }
+}
+
 bool PacedWindow::dueThisRefresh() const {
     return due_ && window_ &&
            std::chrono::steady_clock::now() - lastShown_ >= std::chrono::milliseconds(window_->refreshIntervalMs());

@@ -4,7 +4,8 @@ directory or empty, in the off-screen mode and on the failure path (whose
 key wait must end at the end of input, never block or spin); the failure
 path in a real terminal, answered by one key without Enter or ended by
 Ctrl-\\ with the terminal restored; its window
-closed by the window manager while the scene animates; and its X server
+closed by the window manager while the scene animates, and at half-second
+steps through its whole run, each close ending it at once; and its X server
 killed while the horizon grows, while the stars appear, while the beam
 pulses and during the final key wait (each moment seen on the window's
 pixels), after which it must end at once with status 1 and one line of its
@@ -22,6 +23,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 from reader_tmux import Tmux, check
@@ -163,6 +165,64 @@ def window_closed_by_window_manager(title, workdir):
         check(run.server.shown_windows(640, 480) == [], "the window is gone", [])
 
 
+# A close must end the title at once in every phase, its drawing included:
+# the goal is 50 ms from the close to the program's end, and each close is
+# held to three times that, for a busy machine's moment.
+CLOSE_GOAL_S = 0.05
+CLOSE_BOUND_S = 3 * CLOSE_GOAL_S
+CLOSE_STEP_S = 0.5
+RUN_LENGTH_S = 10.5  # the scene is drawn after about 10 s; the final key wait follows
+LANES = 4            # titles closed side by side, each on an X server of its own
+
+
+def closed_after(title, workdir, after_s):
+    """The title's window closed `after_s` seconds after it shows: the time
+    from the close to the program's end, with its status and output."""
+    with title_in_xvfb(title, workdir) as run:
+        window = run.wait_for_window()
+        time.sleep(after_s)
+        check(run.program.poll() is None, "still running %.1f s after the window showed" % after_s, [])
+        run.server.close_window(window)
+        closed = time.monotonic()
+        try:
+            run.program.wait(timeout=HANG_TIMEOUT_S)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("closing the window %.1f s in did not end the program" % after_s)
+        took = time.monotonic() - closed
+        out, err = run.program.communicate()
+        return took, run.program.returncode, out + err
+
+
+def window_closed_every_half_second(title, workdir):
+    """Closed at 0.5 s steps through the whole run, each close ends the
+    title within the bound, with status 0 and nothing said."""
+    moments = [CLOSE_STEP_S * step for step in range(1, int(RUN_LENGTH_S / CLOSE_STEP_S) + 1)]
+    results, failures = {}, []
+
+    def lane(assigned):
+        for after_s in assigned:
+            try:
+                results[after_s] = closed_after(title, workdir, after_s)
+            except AssertionError as failure:
+                failures.append(str(failure))
+
+    # Lanes take the moments in turn, so each lane's runs add up to about
+    # the same time.
+    threads = [threading.Thread(target=lane, args=(moments[i::LANES],)) for i in range(LANES)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    check(not failures, "; ".join(failures), [])
+    print("close to end, ms:", " ".join("%.1fs:%.0f" % (t, results[t][0] * 1000) for t in moments))
+    slow = ["%.1f s in: %.0f ms" % (t, results[t][0] * 1000) for t in moments if results[t][0] > CLOSE_BOUND_S]
+    check(not slow, "closes that took longer than %.0f ms (the goal is %.0f ms): %s"
+          % (CLOSE_BOUND_S * 1000, CLOSE_GOAL_S * 1000, ", ".join(slow)), [])
+    wrong = ["%.1f s in: status %d, %r" % (t, results[t][1], results[t][2]) for t in moments
+             if results[t][1] != 0 or results[t][2]]
+    check(not wrong, "closes that did not end quietly with status 0: %s" % "; ".join(wrong), [])
+
+
 # The display lost: colours of the VGA palette, as the window shows them.
 GREEN, GREY, WHITE, LIGHT_RED = 0x00AA00, 0xAAAAAA, 0xFFFFFF, 0xFF5555
 # A program that hangs never ends; one that works ends at once. Five seconds
@@ -246,6 +306,7 @@ SCENARIOS = {
     # Ctrl-\ (SIGQUIT) ends it as a signal does, with the terminal restored.
     "failure_ctrl_backslash_in_terminal": answered_in_terminal("C-\\", 128 + 3),
     "window_closed_by_window_manager": window_closed_by_window_manager,
+    "window_closed_every_half_second": window_closed_every_half_second,
     "display_lost_during_horizon": display_lost(horizon_growing),
     "display_lost_during_stars": display_lost(stars_appearing),
     "display_lost_during_beam": display_lost(beam_pulsing),
