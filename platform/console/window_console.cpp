@@ -136,7 +136,9 @@ std::unique_ptr<Backend> openWindowConsole(std::string* error) {
                  " cannot be read; install the " + kVgaConsoleFontPackage + " package";
         return nullptr;
     }
-    auto window = frame::openFrameWindow({"Quorel reader", "quorel-reader", kFrame}, error);
+    auto window = frame::openFrameWindow(
+        {.title = "Quorel reader", .windowClass = kReaderWindowClass, .frame = kFrame, .icon = &frame::kReaderIcon},
+        error);
     if (!window) return nullptr;
     return std::make_unique<WindowConsole>(std::move(*font), std::move(window));
 }

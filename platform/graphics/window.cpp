@@ -70,14 +70,18 @@ dos::frame::Size frameOf(const Mode& mode) {
     return {mode.width, mode.height};
 }
 
+constexpr const char* kWindowClass = "quorel-title";
+
 }  // namespace
 
 bool windowSystemAvailable(std::string* reason) {
-    return dos::frame::displayReachable(reason);
+    return dos::frame::displayReachable(kWindowClass, reason);
 }
 
 std::unique_ptr<Backend> openWindow(const Mode& mode, std::string* error) {
-    auto window = dos::frame::openFrameWindow({"Quorel", "quorel-title", frameOf(mode)}, error);
+    auto window = dos::frame::openFrameWindow(
+        {.title = "Quorel", .windowClass = kWindowClass, .frame = frameOf(mode), .icon = &dos::frame::kTitleIcon},
+        error);
     if (!window) return nullptr;
     return std::make_unique<WindowBackend>(mode, std::move(window));
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/window/geometry.h"
+#include "platform/window/window_icons.h"
 
 namespace dos::frame {
 
@@ -20,6 +21,7 @@ struct WindowRequest {
     const char* title;        // the window's title, "Quorel reader"
     const char* windowClass;  // the X11 class and Wayland app id, "quorel-reader"
     Size frame;               // the frame's pixels, 720x400 for the text screen
+    const WindowIcon* icon;   // the window's icon; null: none
 };
 
 // What came from the window since it was last asked.

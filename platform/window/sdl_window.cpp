@@ -42,6 +42,13 @@ std::vector<const char*> displayDrivers() {
     return drivers;
 }
 
+// SDL 2 takes the window's class (X11's WM_CLASS, Wayland's app id) from the
+// environment only, when video starts; a class the user set there wins.
+void useWindowClass(const char* windowClass) {
+    for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"})
+        setenv(name, windowClass, 0);
+}
+
 bool startVideo(std::string* error) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     const std::vector<const char*> drivers = displayDrivers();
@@ -283,11 +290,16 @@ Size windowSize(Size frame) {
     return pictureSize(frame, factor);
 }
 
+void setIcon(SDL_Window* window, const WindowIcon& icon) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(icon.argb), icon.side, icon.side, 32, icon.side * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
 FrameWindow* openWindow(const WindowRequest& request, std::string* error) {
-    // SDL 2 takes the window's class only from the environment; a class the
-    // user set there wins.
-    for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"})
-        setenv(name, request.windowClass, 0);
+    useWindowClass(request.windowClass);
     if (!startVideo(error)) return nullptr;
     const Size size = windowSize(request.frame);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -308,6 +320,7 @@ FrameWindow* openWindow(const WindowRequest& request, std::string* error) {
         stopVideo();
         return nullptr;
     }
+    if (request.icon) setIcon(window, *request.icon);
     SDL_StartTextInput();
     return new SdlWindow(request.frame, window, renderer, texture);
 }
@@ -318,10 +331,13 @@ FrameWindow* openWindow(const WindowRequest& request, std::string* error) {
 // The module's entry points (window_module.h names them).
 extern "C" {
 
-__attribute__((visibility("default"))) bool quorel_display_reachable(char* error, std::size_t size) {
+__attribute__((visibility("default"))) bool quorel_display_reachable(const char* windowClass, char* error,
+                                                                     std::size_t size) {
     std::string reason;
     // Detection leaves the video system started, so the window that follows
-    // uses the same connection instead of opening a second one at once.
+    // uses the same connection instead of opening a second one at once: its
+    // class must be known now.
+    dos::frame::useWindowClass(windowClass);
     if (dos::frame::startVideo(&reason)) return true;
     dos::frame::setError(error, size, reason);
     return false;

@@ -9,10 +9,11 @@
 namespace dos::frame {
 namespace {
 
-// Beside the program: build/bin/reader finds build/lib/quorel/modules/, an
-// installed PREFIX/bin/reader finds PREFIX/lib/quorel/modules/.
+// Beside the program, in QUOREL_MODULE_DIR (lib/quorel/modules):
+// build/bin/reader finds build/lib/quorel/modules/, an installed
+// PREFIX/bin/reader finds PREFIX/lib/quorel/modules/.
 std::string modulePath() {
-    const auto path = runtime::installedPath("lib/quorel/modules/quorel-window.so");
+    const auto path = runtime::installedPath(QUOREL_MODULE_DIR "/quorel-window.so");
     return path.empty() ? "quorel-window.so" : path;
 }
 
@@ -45,14 +46,14 @@ const Module& module() {
 
 }  // namespace
 
-bool displayReachable(std::string* error) {
+bool displayReachable(const char* windowClass, std::string* error) {
     const Module& m = module();
     if (!m.error.empty()) {
         *error = m.error;
         return false;
     }
     char reason[512] = "";
-    const bool reachable = m.displayReachable(reason, sizeof reason);
+    const bool reachable = m.displayReachable(windowClass, reason, sizeof reason);
     if (!reachable) *error = reason;
     return reachable;
 }

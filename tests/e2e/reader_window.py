@@ -103,6 +103,7 @@ class Reader:
         env = {k: v for k, v in os.environ.items() if not k.startswith("QUOREL_")}
         env.update(DISPLAY=server.name, QUOREL_CONSOLE="window", SDL_AUDIODRIVER="dummy")
         env.update(extra_env or {})
+        env = {k: v for k, v in env.items() if v is not None}
         self.process = subprocess.Popen([*argv_prefix, reader], cwd=self.dir, env=env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, start_new_session=True)
@@ -291,6 +292,26 @@ def ended_from_outside(how):
     return scenario
 
 
+def check_icon(server, window):
+    """An icon of its own: a 64x64 picture, not a blank square."""
+    icon = server.window_icon(window)
+    check(icon is not None, "the window has an icon (_NET_WM_ICON)")
+    width, height, pixels = icon
+    check((width, height) == (64, 64), "a 64x64 icon: %dx%d" % (width, height))
+    check(len(set(pixels)) > 20, "the icon is a picture: %d colours" % len(set(pixels)))
+
+
+def chosen_by_itself(server, reader, picture, book):
+    """No QUOREL_CONSOLE and no terminal: the reader picks the window itself,
+    which carries the same class and an icon as when it is asked for."""
+    run = Reader(server, reader, book, extra_env={"QUOREL_CONSOLE": None})
+    try:
+        check(server.window_class(run.window) == "quorel-reader", "WM_CLASS quorel-reader")
+        check_icon(server, run.window)
+    finally:
+        run.close()
+
+
 def ended_by_signal(server, reader, picture, book):
     """SIGTERM ends the reader in its window as in a terminal: status 128
     plus the signal's number, and no page left on standard error."""
@@ -356,6 +377,7 @@ SCENARIOS = {
     "window_destroyed_from_outside": (ended_from_outside(x11.XServer.destroy_window), (1280, 1024)),
     "client_killed_from_outside": (ended_from_outside(x11.XServer.kill_client), (1280, 1024)),
     "no_font": (no_font, (1280, 1024)),
+    "chosen_by_itself": (chosen_by_itself, (1280, 1024)),
 }
 
 

@@ -98,6 +98,9 @@ def load_libraries():
     x11.XKeycodeToKeysym.argtypes = [v, ctypes.c_ubyte, i]
     x11.XChangeKeyboardMapping.argtypes = [v, i, i, ctypes.POINTER(ul), i]
     xtst.XTestFakeKeyEvent.argtypes = [v, ctypes.c_uint, i, ul]
+    x11.XGetWindowProperty.argtypes = [v, ul, ul, ctypes.c_long, ctypes.c_long, i, ul, ctypes.POINTER(ul),
+                                       ctypes.POINTER(i), ctypes.POINTER(ul), ctypes.POINTER(ul),
+                                       ctypes.POINTER(ctypes.POINTER(ctypes.c_ubyte))]
     x11.XSetErrorHandler.argtypes = [ERROR_HANDLER]
     x11.XSetErrorHandler.restype = ctypes.c_void_p
     x11.XSetErrorHandler(ignore_errors)
@@ -199,6 +202,26 @@ class XServer:
         if not self.x11.XGetClassHint(self.display, window, ctypes.byref(hint)):
             return None
         return (hint.res_class or b"").decode()
+
+    def window_icon(self, window):
+        """The window's _NET_WM_ICON: (width, height, ARGB words) of its
+        first icon, or None when it has none."""
+        actual_type, actual_format = ctypes.c_ulong(), ctypes.c_int()
+        count, after = ctypes.c_ulong(), ctypes.c_ulong()
+        data = ctypes.POINTER(ctypes.c_ubyte)()
+        atom = self.x11.XInternAtom(self.display, b"_NET_WM_ICON", 0)
+        if self.x11.XGetWindowProperty(self.display, window, atom, 0, 1 << 20, 0, 0, ctypes.byref(actual_type),
+                                       ctypes.byref(actual_format), ctypes.byref(count), ctypes.byref(after),
+                                       ctypes.byref(data)) != 0 or not data:
+            return None
+        # Format 32 items come as C longs.
+        words = ctypes.cast(data, ctypes.POINTER(ctypes.c_long))
+        values = [words[i] & 0xFFFFFFFF for i in range(count.value)]
+        self.x11.XFree(data)
+        if len(values) < 2 or len(values) < 2 + values[0] * values[1]:
+            return None
+        width, height = values[0], values[1]
+        return width, height, values[2:2 + width * height]
 
     def window_title(self, window):
         name = ctypes.c_char_p()
