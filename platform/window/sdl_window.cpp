@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/window/display_choice.h"
 #include "platform/window/display_loss.h"
 #include "platform/window/frame_window.h"
 #include "platform/window/gpu_probe.h"
@@ -30,18 +31,6 @@ void setError(char* error, std::size_t size, const std::string& text) {
     error[length] = '\0';
 }
 
-// The drivers that can show a window here: X11 where DISPLAY names a
-// display, Wayland where WAYLAND_DISPLAY or XDG_RUNTIME_DIR is set (without
-// either the Wayland client library only complains on standard error).
-// Left to itself SDL would also try its console (KMSDRM) driver, and the
-// off-screen and dummy drivers when asked to through the environment.
-std::vector<const char*> displayDrivers() {
-    std::vector<const char*> drivers;
-    if (std::getenv("DISPLAY")) drivers.push_back("x11");
-    if (std::getenv("WAYLAND_DISPLAY") || std::getenv("XDG_RUNTIME_DIR")) drivers.push_back("wayland");
-    return drivers;
-}
-
 // SDL 2 takes the window's class (X11's WM_CLASS, Wayland's app id) from the
 // environment only, when video starts; a class the user set there wins.
 void useWindowClass(const char* windowClass) {
@@ -51,24 +40,26 @@ void useWindowClass(const char* windowClass) {
 
 bool startVideo(std::string* error) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-    const std::vector<const char*> drivers = displayDrivers();
-    if (drivers.empty()) {
-        *error = "no display: DISPLAY and WAYLAND_DISPLAY are not set";
+    const DisplayChoice choice = chooseDisplayDrivers(DisplayEnvironment::current());
+    if (choice.drivers.empty()) {
+        *error = choice.whyNone;
         return false;
     }
     std::string reasons;
-    for (const char* driver : drivers) {
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+    for (const DisplayDriver& driver : choice.drivers) {
+        // Each in turn, the user's SDL_VIDEODRIVER included (the list is
+        // made from it).
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.name.c_str(), SDL_HINT_OVERRIDE);
         // A display that has just seen a client go can refuse the next
         // connection for a moment: try again briefly before giving up.
         for (int attempt = 0; attempt < 3; ++attempt) {
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-                endProgramWhenDisplayIsLost(driver);
+                endProgramWhenDisplayIsLost(driver.name);
                 return true;
             }
             SDL_Delay(20);
         }
-        reasons += std::string(reasons.empty() ? "" : "; ") + driver + ": " + SDL_GetError();
+        reasons += (reasons.empty() ? "" : "; ") + driver.display + " cannot be opened: " + SDL_GetError();
     }
     *error = reasons;
     SDL_Quit();
@@ -221,7 +212,10 @@ private:
 
     void handle(const SDL_Event& event, WindowEvents& events) {
         switch (event.type) {
-            case SDL_QUIT: events.closed = true; break;
+            case SDL_QUIT:
+                if (waylandConnectionFailed(window_)) endProgramForLostDisplay();
+                events.closed = true;
+                break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) events.closed = true;
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
