@@ -13,7 +13,6 @@ Exit status 0 on success, 1 on failure, 77 when it cannot run here.
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -158,16 +157,9 @@ SCENARIOS = {
 
 def main():
     reader, title, book, name = sys.argv[1:5]
-    libraries = x11.load_libraries()
-    if not shutil.which("Xvfb") or not shutil.which("weston") or libraries[0] is None:
-        print("SKIP: Xvfb, Weston or libX11/libXtst not available")
-        return SKIP
-    if not os.path.exists("/usr/share/consolefonts/default8x16.psf.gz"):
-        print("SKIP: the console font is not installed (console-data)")
-        return SKIP
-    server = x11.XServer(*libraries)
-    if not server.display:
-        print("SKIP: could not start Xvfb")
+    server, why_not = x11.server_for_test(tools=("weston",), console_font=True)
+    if not server:
+        print("SKIP:", why_not)
         return SKIP
     weston = None
     try:

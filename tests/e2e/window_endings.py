@@ -17,7 +17,7 @@ import tempfile
 import time
 
 import x11
-from scenario import SKIP, Skipped, outcome
+from scenario import SKIP, outcome
 
 TIMEOUT_S = 30.0
 READER_RUNS = 36   # half closed by the close button, half by Esc
@@ -71,8 +71,6 @@ def end_once(server, command, directory, env, window_class, how, after_s):
 
 
 def endings(server, reader, title, book):
-    if not shutil.which("openbox"):
-        raise Skipped("needs a window manager (openbox)")
     manager = subprocess.Popen(["openbox"], env=dict(os.environ, DISPLAY=server.name),
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     directory = tempfile.mkdtemp(prefix="window-endings.")
@@ -102,16 +100,9 @@ def endings(server, reader, title, book):
 
 def main():
     reader, title, book = sys.argv[1:4]
-    libraries = x11.load_libraries()
-    if not shutil.which("Xvfb") or libraries[0] is None:
-        print("SKIP: Xvfb or libX11/libXtst not available")
-        return SKIP
-    if not os.path.exists("/usr/share/consolefonts/default8x16.psf.gz"):
-        print("SKIP: the console font is not installed (console-data)")
-        return SKIP
-    server = x11.XServer(*libraries)
-    if not server.display:
-        print("SKIP: could not start Xvfb")
+    server, why_not = x11.server_for_test(tools=("openbox",), console_font=True)
+    if not server:
+        print("SKIP:", why_not)
         return SKIP
     try:
         return outcome("window endings:", "under_load", lambda: endings(server, reader, title, book))

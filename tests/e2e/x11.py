@@ -6,6 +6,7 @@ import ctypes
 import ctypes.util
 import os
 import select
+import shutil
 import subprocess
 import time
 
@@ -105,6 +106,26 @@ def load_libraries():
     x11.XSetErrorHandler.restype = ctypes.c_void_p
     x11.XSetErrorHandler(ignore_errors)
     return x11, xtst
+
+
+CONSOLE_FONT = "/usr/share/consolefonts/default8x16.psf.gz"
+
+
+def server_for_test(tools=(), console_font=False, width=1280, height=1024):
+    """(XServer, None) for a test of the windows, or (None, why it cannot
+    run here): Xvfb, libX11 and libXtst, the other tools named, and the
+    console font the reader's window draws with when it is asked for."""
+    libraries = load_libraries()
+    missing = [tool for tool in ("Xvfb",) + tuple(tools) if not shutil.which(tool)]
+    if missing or libraries[0] is None:
+        return None, "%s or libX11/libXtst not available" % ", ".join(("Xvfb",) + tuple(tools))
+    if console_font and not os.path.exists(CONSOLE_FONT):
+        return None, "the console font is not installed (console-data)"
+    server = XServer(*libraries, width=width, height=height)
+    if not server.display:
+        server.kill()
+        return None, "could not start Xvfb"
+    return server, None
 
 
 def stop_program(program):
