@@ -108,7 +108,7 @@ void presentFrame(benchmark::State& state) {
     const dos::frame::Size frames[] = {{640, 480}, {640, 350}, {720, 400}};
     const dos::frame::Size frame = frames[state.range(0)];
     std::string error;
-    auto window = dos::frame::openFrameWindow({"Quorel benchmark", "quorel-bench", frame, nullptr}, &error);
+    auto window = dos::frame::openFrameWindow({"Quorel benchmark", "quorel-bench", frame, nullptr, false}, &error);
     if (!window) {
         state.SkipWithError(error.c_str());
         return;

@@ -137,7 +137,8 @@ std::unique_ptr<Backend> openWindowConsole(std::string* error) {
         return nullptr;
     }
     auto window = frame::openFrameWindow(
-        {.title = "Quorel reader", .windowClass = kReaderWindowClass, .frame = kFrame, .icon = &frame::kReaderIcon},
+        {.title = "Quorel reader", .windowClass = kReaderWindowClass, .frame = kFrame, .icon = &frame::kReaderIcon,
+         .wheelScrolls = true},
         error);
     if (!window) return nullptr;
     return std::make_unique<WindowConsole>(std::move(*font), std::move(window));

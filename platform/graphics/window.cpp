@@ -80,7 +80,8 @@ bool windowSystemAvailable(std::string* reason) {
 
 std::unique_ptr<Backend> openWindow(const Mode& mode, std::string* error) {
     auto window = dos::frame::openFrameWindow(
-        {.title = "Quorel", .windowClass = kWindowClass, .frame = frameOf(mode), .icon = &dos::frame::kTitleIcon},
+        {.title = "Quorel", .windowClass = kWindowClass, .frame = frameOf(mode), .icon = &dos::frame::kTitleIcon,
+         .wheelScrolls = false},
         error);
     if (!window) return nullptr;
     return std::make_unique<WindowBackend>(mode, std::move(window));

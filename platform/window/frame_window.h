@@ -22,6 +22,7 @@ struct WindowRequest {
     const char* windowClass;  // the X11 class and Wayland app id, "quorel-reader"
     Size frame;               // the frame's pixels, 720x400 for the text screen
     const WindowIcon* icon;   // the window's icon; null: none
+    bool wheelScrolls;        // the mouse wheel gives Up and Down, a notch a key
 };
 
 // What came from the window since it was last asked.

@@ -15,6 +15,10 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+// The smallest a window can be made: half the text screen's picture at 1x,
+// below which its text cannot be read.
+inline constexpr Size kSmallestWindow{360, 270};
+
 // The picture of a frame at a whole factor: the columns times the factor
 // (fewer than 640 columns doubled first), the rows stretched to 4:3.
 Size pictureSize(Size frame, int factor);

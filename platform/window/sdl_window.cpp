@@ -158,9 +158,9 @@ bool waitOnX11(int connection, int timeoutMs, SDL_Event& event) {
 
 class SdlWindow : public FrameWindow {
 public:
-    SdlWindow(Size frame, SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
-        : frame_(frame), window_(window), renderer_(renderer), texture_(texture),
-          refreshMs_(refreshInterval()), x11Connection_(x11ConnectionOf(window)) {}
+    SdlWindow(const WindowRequest& request, SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
+        : frame_(request.frame), wheelScrolls_(request.wheelScrolls), window_(window), renderer_(renderer),
+          texture_(texture), refreshMs_(refreshInterval()), x11Connection_(x11ConnectionOf(window)) {}
 
     ~SdlWindow() override {
         if (repeated_) SDL_DestroyTexture(repeated_);
@@ -223,6 +223,9 @@ private:
                     events.redraw = true;
                 break;
             case SDL_KEYDOWN: takeKey(event.key.keysym, events); break;
+            case SDL_MOUSEWHEEL:
+                if (wheelScrolls_) takeWheel(event.wheel, events);
+                break;
             case SDL_TEXTINPUT:
                 // Alt (AltGr types characters and stays) and Ctrl combinations
                 // have their key event; the text some systems send with them
@@ -246,6 +249,11 @@ private:
         for (int code : dosCodesForKey(key.sym, key.mod)) events.codes.push_back(code);
     }
 
+    static void takeWheel(const SDL_MouseWheelEvent& wheel, WindowEvents& events) {
+        const int notches = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
+        for (int code : dosCodesForWheel(notches)) events.codes.push_back(code);
+    }
+
     void toggleFullScreen() {
         const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -266,6 +274,7 @@ private:
     }
 
     Size frame_;
+    bool wheelScrolls_;
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     SDL_Texture* texture_;
@@ -315,8 +324,9 @@ FrameWindow* openWindow(const WindowRequest& request, std::string* error) {
         return nullptr;
     }
     if (request.icon) setIcon(window, *request.icon);
+    SDL_SetWindowMinimumSize(window, kSmallestWindow.width, kSmallestWindow.height);
     SDL_StartTextInput();
-    return new SdlWindow(request.frame, window, renderer, texture);
+    return new SdlWindow(request, window, renderer, texture);
 }
 
 }  // namespace

@@ -13,6 +13,10 @@ namespace dos::frame {
 // whose character arrives as text input, and for keys DOS had no code for.
 std::vector<int> dosCodesForKey(SDL_Keycode key, Uint16 modifiers);
 
+// Codes for the mouse wheel turned by `notches` (positive: away from the
+// user): Up for each notch away, Down for each towards, as in a text view.
+std::vector<int> dosCodesForWheel(int notches);
+
 // Codes for typed text (UTF-8): ASCII as it is, other characters as their
 // code page 437 byte; characters code page 437 lacks, and bytes that are not
 // UTF-8 (overlong forms included), are dropped.

@@ -7,6 +7,7 @@ a message kept on screen, and no console font.
 Usage: reader_window.py <reader> <reader-picture> <book> <scenario>
 Exit status 0 on success, 1 on failure, 77 when the scenario cannot run here.
 """
+import contextlib
 import os
 import shlex
 import shutil
@@ -221,12 +222,27 @@ def close_button(server, reader, picture, book):
         run.close()
 
 
-def resize_and_full_screen(server, reader, picture, book):
+@contextlib.contextmanager
+def window_manager(server, why):
+    """openbox on the server for the time of a scenario that needs one."""
     if not shutil.which("openbox"):
-        raise Skipped("full screen needs a window manager (openbox)")
+        raise Skipped("%s needs a window manager (openbox)" % why)
     manager = subprocess.Popen(["openbox"], env=dict(os.environ, DISPLAY=server.name),
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(0.5)
+    try:
+        yield
+    finally:
+        manager.terminate()
+        manager.wait()
+
+
+def resize_and_full_screen(server, reader, picture, book):
+    with window_manager(server, "full screen"):
+        resized_and_full_screen(server, reader, book)
+
+
+def resized_and_full_screen(server, reader, book):
     run = Reader(server, reader, book)
     try:
         _, _, picture_rows = run.settle()
@@ -247,8 +263,6 @@ def resize_and_full_screen(server, reader, picture, book):
         check(server.size(run.window) != (1280, 1024), "Alt+Enter again leaves full screen")
     finally:
         run.close()
-        manager.terminate()
-        manager.wait()
 
 
 def blink_and_idle(server, reader, picture, book):
@@ -290,6 +304,47 @@ def ended_from_outside(how):
         finally:
             run.close()
     return scenario
+
+
+def wheel_and_keypad(server, reader, picture, book):
+    """A notch of the wheel moves a line as Down and Up do; with Num Lock on,
+    Shift with the keypad's 2 and 8 are Down and Up too."""
+    run = Reader(server, reader, book)
+    try:
+        first = run.settle()
+        server.key("Down")
+        down = run.settle()
+        check(down != first, "Down moves the page")
+        server.key("Up")
+        check(run.settle() == first, "Up moves it back")
+        server.wheel("down")
+        check(run.settle() == down, "a notch towards the user is Down")
+        server.wheel("up")
+        check(run.settle() == first, "a notch away is Up")
+        server.key("Num_Lock")
+        server.key("KP_2", held=("Shift_L",))
+        check(run.settle() == down, "Shift and the keypad's 2 under Num Lock is Down")
+        server.key("KP_8", held=("Shift_L",))
+        check(run.settle() == first, "Shift and the keypad's 8 under Num Lock is Up")
+        server.key("Num_Lock")
+    finally:
+        run.close()
+
+
+def smallest_size(server, reader, picture, book):
+    """A window manager cannot shrink the window below 360x270."""
+    with window_manager(server, "a size hint"):
+        run = Reader(server, reader, book)
+        try:
+            server.resize(run.window, 200, 150)
+            run.settle()
+            width, height = server.size(run.window)
+            check(width >= 360 and height >= 270, "no smaller than 360x270: %dx%d" % (width, height))
+            server.resize(run.window, 400, 300)
+            run.settle()
+            check(server.size(run.window) == (400, 300), "400x300 is allowed: %s" % (server.size(run.window),))
+        finally:
+            run.close()
 
 
 def check_icon(server, window):
@@ -378,6 +433,8 @@ SCENARIOS = {
     "client_killed_from_outside": (ended_from_outside(x11.XServer.kill_client), (1280, 1024)),
     "no_font": (no_font, (1280, 1024)),
     "chosen_by_itself": (chosen_by_itself, (1280, 1024)),
+    "wheel_and_keypad": (wheel_and_keypad, (1280, 1024)),
+    "smallest_size": (smallest_size, (1280, 1024)),
 }
 
 

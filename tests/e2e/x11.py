@@ -19,7 +19,9 @@ KEYSYMS = {"Escape": 0xFF1B, "Return": 0xFF0D, "BackSpace": 0xFF08, "Tab": 0xFF0
            "F6": 0xFFC3, "F7": 0xFFC4, "F8": 0xFFC5, "F9": 0xFFC6, "F10": 0xFFC7,
            "F11": 0xFFC8, "F12": 0xFFC9, "Home": 0xFF50, "Left": 0xFF51, "Up": 0xFF52,
            "Right": 0xFF53, "Down": 0xFF54, "Prior": 0xFF55, "Next": 0xFF56, "End": 0xFF57,
-           "Alt_L": 0xFFE9, "Control_L": 0xFFE3, "Shift_L": 0xFFE1, "eacute": 0x00E9}
+           "Alt_L": 0xFFE9, "Control_L": 0xFFE3, "Shift_L": 0xFFE1, "eacute": 0x00E9,
+           "Num_Lock": 0xFF7F, "KP_2": 0xFFB2, "KP_8": 0xFFB8}
+WHEEL_BUTTONS = {"up": 4, "down": 5}
 
 
 class XWindowAttributes(ctypes.Structure):
@@ -99,6 +101,7 @@ def load_libraries():
     x11.XKeycodeToKeysym.argtypes = [v, ctypes.c_ubyte, i]
     x11.XChangeKeyboardMapping.argtypes = [v, i, i, ctypes.POINTER(ul), i]
     xtst.XTestFakeKeyEvent.argtypes = [v, ctypes.c_uint, i, ul]
+    xtst.XTestFakeButtonEvent.argtypes = [v, ctypes.c_uint, i, ul]
     x11.XGetWindowProperty.argtypes = [v, ul, ul, ctypes.c_long, ctypes.c_long, i, ul, ctypes.POINTER(ul),
                                        ctypes.POINTER(i), ctypes.POINTER(ul), ctypes.POINTER(ul),
                                        ctypes.POINTER(ctypes.POINTER(ctypes.c_ubyte))]
@@ -309,6 +312,13 @@ class XServer:
         self.xtst.XTestFakeKeyEvent(self.display, code(keysym), 0, 0)
         for modifier in reversed(held):
             self.xtst.XTestFakeKeyEvent(self.display, code(KEYSYMS[modifier]), 0, 0)
+        self.x11.XSync(self.display, 0)
+
+    def wheel(self, direction):
+        """One notch of the mouse wheel, "up" or "down", where the pointer is."""
+        button = WHEEL_BUTTONS[direction]
+        self.xtst.XTestFakeButtonEvent(self.display, button, 1, 0)
+        self.xtst.XTestFakeButtonEvent(self.display, button, 0, 0)
         self.x11.XSync(self.display, 0)
 
     def type(self, text):
