@@ -16,6 +16,10 @@ namespace dos::frame {
 // Wayland app id) that follows.
 bool displayReachable(const char* windowClass, std::string* error);
 
+// Why the window module cannot be used (missing, damaged, not this
+// program's), or empty when it loads.
+std::string windowModuleFault();
+
 // Opens a window; null with the reason in *error.
 std::unique_ptr<FrameWindow> openFrameWindow(const WindowRequest& request, std::string* error);
 
