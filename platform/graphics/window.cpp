@@ -16,7 +16,7 @@ constexpr int kLongestWaitMs = 500;
 
 class WindowBackend : public Backend {
 public:
-    WindowBackend(const Mode& mode, std::unique_ptr<dos::frame::FrameWindow> window)
+    WindowBackend(const Mode& mode, std::unique_ptr<dos::windowing::FrameWindow> window)
         : mode_(mode), window_(std::move(window)),
           argb_(static_cast<std::size_t>(mode.width) * mode.height) {}
 
@@ -61,12 +61,12 @@ private:
     }
 
     Mode mode_;
-    dos::frame::PacedWindow window_;
+    dos::windowing::PacedWindow window_;
     std::vector<std::uint32_t> argb_;
     bool quit_ = false;
 };
 
-dos::frame::Size frameOf(const Mode& mode) {
+dos::windowing::Size frameOf(const Mode& mode) {
     return {mode.width, mode.height};
 }
 
@@ -75,12 +75,12 @@ constexpr const char* kWindowClass = "quorel-title";
 }  // namespace
 
 bool windowSystemAvailable(std::string* reason) {
-    return dos::frame::displayReachable(kWindowClass, reason);
+    return dos::windowing::displayReachable(kWindowClass, reason);
 }
 
 std::unique_ptr<Backend> openWindow(const Mode& mode, std::string* error) {
-    auto window = dos::frame::openFrameWindow(
-        {.title = "Quorel", .windowClass = kWindowClass, .frame = frameOf(mode), .icon = &dos::frame::kTitleIcon,
+    auto window = dos::windowing::openFrameWindow(
+        {.title = "Quorel", .windowClass = kWindowClass, .frame = frameOf(mode), .icon = &dos::windowing::kTitleIcon,
          .wheelScrolls = false},
         error);
     if (!window) return nullptr;

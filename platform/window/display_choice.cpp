@@ -7,7 +7,7 @@
 
 #include "platform/runtime/diagnostics.h"
 
-namespace dos::frame {
+namespace dos::windowing {
 namespace {
 
 std::optional<std::string> variable(const char* name) {
@@ -86,4 +86,4 @@ DisplayChoice chooseDisplayDrivers(const DisplayEnvironment& e) {
     return choice;
 }
 
-}  // namespace dos::frame
+}  // namespace dos::windowing

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace dos::frame {
+namespace dos::windowing {
 
 struct DisplayEnvironment {
     std::optional<std::string> videoDriver = std::nullopt;     // SDL_VIDEODRIVER
@@ -36,4 +36,4 @@ struct DisplayChoice {
 
 DisplayChoice chooseDisplayDrivers(const DisplayEnvironment& environment);
 
-}  // namespace dos::frame
+}  // namespace dos::windowing

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace dos::frame {
+namespace dos::windowing {
 namespace {
 
 std::vector<std::string> namesOf(const DisplayChoice& choice) {
@@ -61,4 +61,4 @@ TEST(DisplayChoice, TheDisplayIsNamedWithItsVariableEscaped) {
 }
 
 }  // namespace
-}  // namespace dos::frame
+}  // namespace dos::windowing

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace dos::frame {
+namespace dos::windowing {
 namespace {
 
 void writeToStandardError(const char* text) {
@@ -73,4 +73,4 @@ void endProgramWhenDisplayIsLost(std::string_view videoDriver) {
     XSetErrorHandler(onProtocolError);
 }
 
-}  // namespace dos::frame
+}  // namespace dos::windowing

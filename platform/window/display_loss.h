@@ -11,7 +11,7 @@
 
 #include <string_view>
 
-namespace dos::frame {
+namespace dos::windowing {
 
 // Says in one line that the display connection was lost and ends the
 // program at once with status 1.
@@ -26,4 +26,4 @@ bool waylandConnectionFailed(SDL_Window* window);
 // error of the next request about it.
 void endProgramWhenDisplayIsLost(std::string_view videoDriver);
 
-}  // namespace dos::frame
+}  // namespace dos::windowing

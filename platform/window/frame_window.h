@@ -15,7 +15,7 @@
 #include "platform/window/geometry.h"
 #include "platform/window/window_icons.h"
 
-namespace dos::frame {
+namespace dos::windowing {
 
 struct WindowRequest {
     const char* title;        // the window's title, "Quorel reader"
@@ -48,4 +48,4 @@ public:
     virtual Size outputSize() const = 0;
 };
 
-}  // namespace dos::frame
+}  // namespace dos::windowing

@@ -3,7 +3,7 @@
 // functions, shared by the title's window and the reader's.
 #pragma once
 
-namespace dos::frame {
+namespace dos::windowing {
 
 struct Size {
     int width = 0, height = 0;
@@ -43,4 +43,4 @@ struct Scaling {
 };
 Scaling frameScaling(Size frame, Size picture);
 
-}  // namespace dos::frame
+}  // namespace dos::windowing

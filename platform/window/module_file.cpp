@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-namespace dos::frame {
+namespace dos::windowing {
 namespace {
 
 using Header = ElfW(Ehdr);
@@ -102,4 +102,4 @@ std::string moduleFileFault(const std::string& path) {
     return {};
 }
 
-}  // namespace dos::frame
+}  // namespace dos::windowing

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace dos::frame {
+namespace dos::windowing {
 
 // Empty when the file is a regular file holding an ELF shared object of this
 // machine's class at least as long as its headers promise (the program
@@ -14,4 +14,4 @@ namespace dos::frame {
 // not, as words after the file's name ("is damaged: ...").
 std::string moduleFileFault(const std::string& path);
 
-}  // namespace dos::frame
+}  // namespace dos::windowing

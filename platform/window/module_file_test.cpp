@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-namespace dos::frame {
+namespace dos::windowing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -68,4 +68,4 @@ TEST_F(ModuleFile, WhatIsNoModuleIsSaidSo) {
 }
 
 }  // namespace
-}  // namespace dos::frame
+}  // namespace dos::windowing

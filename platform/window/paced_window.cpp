@@ -1,6 +1,6 @@
 #include "platform/window/paced_window.h"
 
-namespace dos::frame {
+namespace dos::windowing {
 
 bool PacedWindow::takeEvents(int timeoutMs) {
     if (!window_) return false;
@@ -32,4 +32,4 @@ void PacedWindow::show(const std::uint32_t* argb) {
     due_ = false;
 }
 
-}  // namespace dos::frame
+}  // namespace dos::windowing

@@ -11,7 +11,7 @@
 #include "platform/runtime/pc_keys.h"
 #include "platform/window/frame_window.h"
 
-namespace dos::frame {
+namespace dos::windowing {
 
 class PacedWindow {
 public:
@@ -41,4 +41,4 @@ private:
     std::chrono::steady_clock::time_point lastShown_{};
 };
 
-}  // namespace dos::frame
+}  // namespace dos::windowing

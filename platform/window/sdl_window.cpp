@@ -21,7 +21,7 @@
 #include "platform/window/window_keys.h"
 #include "platform/window/window_module.h"
 
-namespace dos::frame {
+namespace dos::windowing {
 namespace {
 
 void setError(char* error, std::size_t size, const std::string& text) {
@@ -330,7 +330,7 @@ FrameWindow* openWindow(const WindowRequest& request, std::string* error) {
 }
 
 }  // namespace
-}  // namespace dos::frame
+}  // namespace dos::windowing
 
 // The module's entry points (window_module.h names them).
 extern "C" {
@@ -341,17 +341,17 @@ __attribute__((visibility("default"))) bool quorel_display_reachable(const char*
     // Detection leaves the video system started, so the window that follows
     // uses the same connection instead of opening a second one at once: its
     // class must be known now.
-    dos::frame::useWindowClass(windowClass);
-    if (dos::frame::startVideo(&reason)) return true;
-    dos::frame::setError(error, size, reason);
+    dos::windowing::useWindowClass(windowClass);
+    if (dos::windowing::startVideo(&reason)) return true;
+    dos::windowing::setError(error, size, reason);
     return false;
 }
 
-__attribute__((visibility("default"))) dos::frame::FrameWindow* quorel_open_frame_window(
-    const dos::frame::WindowRequest* request, char* error, std::size_t size) {
+__attribute__((visibility("default"))) dos::windowing::FrameWindow* quorel_open_frame_window(
+    const dos::windowing::WindowRequest* request, char* error, std::size_t size) {
     std::string reason;
-    dos::frame::FrameWindow* window = dos::frame::openWindow(*request, &reason);
-    if (!window) dos::frame::setError(error, size, reason);
+    dos::windowing::FrameWindow* window = dos::windowing::openWindow(*request, &reason);
+    if (!window) dos::windowing::setError(error, size, reason);
     return window;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/window/window_icons.h"
 
-namespace dos::frame {
+namespace dos::windowing {
 namespace {
 
 constexpr int kIconSide = 64;  // platform/window/CMakeLists.txt draws them at this size
@@ -17,4 +17,4 @@ constexpr std::uint32_t kReaderPixels[kIconSide * kIconSide] = {
 const WindowIcon kTitleIcon{kIconSide, kTitlePixels};
 const WindowIcon kReaderIcon{kIconSide, kReaderPixels};
 
-}  // namespace dos::frame
+}  // namespace dos::windowing

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace dos::frame {
+namespace dos::windowing {
 
 struct WindowIcon {
     int side;                    // square, side x side pixels
@@ -14,4 +14,4 @@ struct WindowIcon {
 extern const WindowIcon kTitleIcon;
 extern const WindowIcon kReaderIcon;
 
-}  // namespace dos::frame
+}  // namespace dos::windowing

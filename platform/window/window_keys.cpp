@@ -8,7 +8,7 @@
 #include "platform/runtime/pc_keys.h"
 #include "platform/runtime/utf8.h"
 
-namespace dos::frame {
+namespace dos::windowing {
 
 namespace {
 
@@ -85,4 +85,4 @@ std::vector<int> dosCodesForText(const char* utf8) {
     return codes;
 }
 
-}  // namespace dos::frame
+}  // namespace dos::windowing

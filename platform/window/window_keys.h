@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace dos::frame {
+namespace dos::windowing {
 
 // Codes for a key press that brings no text of its own (Esc, Enter,
 // Backspace, Tab, Ctrl+letter, function and cursor keys); empty for keys
@@ -22,4 +22,4 @@ std::vector<int> dosCodesForWheel(int notches);
 // UTF-8 (overlong forms included), are dropped.
 std::vector<int> dosCodesForText(const char* utf8);
 
-}  // namespace dos::frame
+}  // namespace dos::windowing

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace dos::frame {
+namespace dos::windowing {
 namespace {
 
 struct KeyCase {
@@ -119,4 +119,4 @@ INSTANTIATE_TEST_SUITE_P(Text, WindowText,
                          });
 
 }  // namespace
-}  // namespace dos::frame
+}  // namespace dos::windowing

@@ -8,7 +8,7 @@
 #include "platform/runtime/install_paths.h"
 #include "platform/window/module_file.h"
 
-namespace dos::frame {
+namespace dos::windowing {
 namespace {
 
 // Beside the program, in QUOREL_MODULE_DIR (lib/quorel/modules):
@@ -85,4 +85,4 @@ std::unique_ptr<FrameWindow> openFrameWindow(const WindowRequest& request, std::
     return window;
 }
 
-}  // namespace dos::frame
+}  // namespace dos::windowing

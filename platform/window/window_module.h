@@ -8,7 +8,7 @@
 
 #include "platform/window/frame_window.h"
 
-namespace dos::frame {
+namespace dos::windowing {
 
 // True when a window can be opened here: the module loads and a real
 // display (X11 or Wayland) answers. Otherwise false, with why in *error.
@@ -30,4 +30,4 @@ using OpenWindowFn = FrameWindow* (*)(const WindowRequest* request, char* error,
 inline constexpr const char* kDisplayReachableSymbol = "quorel_display_reachable";
 inline constexpr const char* kOpenWindowSymbol = "quorel_open_frame_window";
 
-}  // namespace dos::frame
+}  // namespace dos::windowing
