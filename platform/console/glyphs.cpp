@@ -1,6 +1,7 @@
 #include "platform/console/glyphs.h"
 
 #include <string>
+#include <type_traits>
 
 #include "platform/runtime/cp437.h"
 #include "platform/runtime/utf8.h"
@@ -57,6 +58,9 @@ GlyphTable::GlyphTable(TextEncoding encoding, std::string_view lineDrawingPairs)
     for (int byte = 0; byte < 256; ++byte)
         glyphs_[static_cast<std::size_t>(byte)] = glyphOn(static_cast<std::uint8_t>(byte), encoding, lineDrawingPairs);
 }
+
+// Constant data with nothing to tear down at exit.
+static_assert(std::is_trivially_destructible_v<GlyphTable>);
 
 const GlyphTable& plainGlyphs(TextEncoding encoding) {
     static const GlyphTable utf8(TextEncoding::Utf8);
