@@ -4,9 +4,10 @@ several points, a FIFO in its place, or not to be found without /proc
 (while one that would load waits in LD_LIBRARY_PATH). Each program ends at
 once with status 1 and one line naming the module and what is wrong with
 it; none is killed by a signal, none hangs, none loads a module by its bare
-name.
+name. The reader asked for its window in a terminal shows the book there
+instead, after the same line.
 
-Usage: window_module.py <reader> <title> <scenario>
+Usage: window_module.py <reader> <title> <book> <scenario>
 Exit status 0 on success, 1 on failure, 77 when it cannot run here.
 """
 import os
@@ -17,6 +18,7 @@ import tempfile
 
 import x11
 from scenario import SKIP, Skipped, outcome
+from tmux import Tmux
 
 TIMEOUT_S = 15.0
 MODULE = os.path.join("lib", "quorel", "modules", "quorel-window.so")
@@ -76,7 +78,7 @@ def check_each_ends_with_one_line(install, server, expected_end, wrapper=()):
               "%s %s: one line ending %r: %r" % (name, settings, expected_end, lines))
 
 
-def truncated(install, server):
+def truncated(install, server, book):
     with open(install.built_module, "rb") as f:
         whole = f.read()
     for kept in (40, 1000, len(whole) // 2, len(whole) - 1):
@@ -88,12 +90,12 @@ def truncated(install, server):
             "window module %s is damaged: shorter than an ELF header" % install.module())
 
 
-def fifo(install, server):
+def fifo(install, server, book):
     os.mkfifo(install.module())
     check_each_ends_with_one_line(install, server, "window module %s is not a regular file" % install.module())
 
 
-def without_proc(install, server):
+def without_proc(install, server, book):
     """Without /proc the programs cannot tell where they are installed: the
     window is not offered, though a module that would load is in
     LD_LIBRARY_PATH."""
@@ -114,18 +116,46 @@ def without_proc(install, server):
         shutil.rmtree(library_path, ignore_errors=True)
 
 
-SCENARIOS = {"truncated": truncated, "fifo": fifo, "without_proc": without_proc}
+def truncated_with_a_terminal(install, server, book):
+    """QUOREL_CONSOLE=window in a terminal: the line, then the book in the
+    terminal, as without the window's font."""
+    if not shutil.which("tmux"):
+        raise Skipped("needs tmux")
+    with open(install.built_module, "rb") as f:
+        whole = f.read()
+    with open(install.module(), "wb") as f:
+        f.write(whole[:4096])
+    shutil.copy(book, os.path.join(install.prefix, "QUOREL.TXT"))
+    errors = os.path.join(install.prefix, "stderr")
+    tmux = Tmux(install.prefix)
+    try:
+        tmux.start(install.prefix, ("sh", "-c", 'DISPLAY="$0" QUOREL_CONSOLE=window "$1" 2>"$2"; echo "ended: $?";'
+                                    ' sleep 60', server.name, install.programs["reader"], errors))
+        tmux.wait_for("the book in the terminal", lambda rows: rows[24].startswith(" Page   1"))
+        tmux.send("Escape")
+        tmux.wait_for("the reader's end", lambda rows: any("ended: 0" in row for row in rows))
+    finally:
+        tmux.kill()
+    with open(errors) as f:
+        lines = f.read().splitlines()
+    check(lines == ["reader: cannot show the screen in a window: the window module %s is damaged: 4096 bytes "
+                    "where its headers promise %d" % (install.module(), os.path.getsize(install.built_module))],
+          "one line before the terminal took over: %r" % lines)
+
+
+SCENARIOS = {"truncated": truncated, "fifo": fifo, "without_proc": without_proc,
+             "truncated_with_a_terminal": truncated_with_a_terminal}
 
 
 def main():
-    reader, title, name = sys.argv[1:4]
+    reader, title, book, name = sys.argv[1:5]
     server, why_not = x11.server_for_test(console_font=True)
     if not server:
         print("SKIP:", why_not)
         return SKIP
     install = Install(os.path.abspath(reader), os.path.abspath(title))
     try:
-        return outcome("window module:", name, lambda: SCENARIOS[name](install, server))
+        return outcome("window module:", name, lambda: SCENARIOS[name](install, server, book))
     finally:
         install.remove()
         server.close()
