@@ -22,6 +22,7 @@ import os
 import re
 import shlex
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -83,8 +84,8 @@ def failure_input(redirect):
 
 def answered_in_terminal(keys, status):
     """The failure path in a real terminal, under sh: at "-- Press any key --"
-    the keys are typed; the program ends with the status and the terminal's
-    modes are as before."""
+    the keys are typed (or `keys(tmux)` called); the program ends with the
+    status and the terminal's modes are as before."""
     def scenario(title, workdir):
         if shutil.which("tmux") is None:
             raise Skipped("tmux is not installed")
@@ -99,7 +100,7 @@ def answered_in_terminal(keys, status):
             rows = tmux.rows()
             check(any(r.startswith("Graphics error: Graphics hardware not detected") for r in rows),
                   "the error line", rows)
-            tmux.send(keys)
+            keys(tmux) if callable(keys) else tmux.send(keys)
             rows = tmux.wait_for("the shell again", lambda rows: any(re.search(r"title ended: \d", r) for r in rows))
             check(any("title ended: %d" % status in r for r in rows), "status %d" % status, rows)
             tmux.send("clear; stty -a | tr ' ;' '\\n\\n' | grep -x -e echo -e icanon | sort | tr '\\n' ' ';"
@@ -110,6 +111,16 @@ def answered_in_terminal(keys, status):
         finally:
             tmux.kill()
     return scenario
+
+
+def signalled(signo):
+    """Sends `signo` to the program the pane's shell runs."""
+    def send(tmux):
+        shell = tmux.run("display-message", "-p", "#{pane_pid}").stdout.strip()
+        pid = subprocess.run(["pgrep", "-P", shell], capture_output=True, text=True).stdout.split()
+        check(len(pid) == 1, "one program under the shell: %s" % pid, [])
+        os.kill(int(pid[0]), signo)
+    return send
 
 
 class TitleInXvfb:
@@ -333,6 +344,8 @@ SCENARIOS = {
     "failure_in_terminal": answered_in_terminal("k", 1),
     # Ctrl-\ (SIGQUIT) ends it as a signal does, with the terminal restored.
     "failure_ctrl_backslash_in_terminal": answered_in_terminal("C-\\", 128 + 3),
+    # A signal whose default ends the program puts the modes back first.
+    "failure_sigusr1_in_terminal": answered_in_terminal(signalled(signal.SIGUSR1), 128 + signal.SIGUSR1),
     "window_closed_by_window_manager": window_closed_by_window_manager,
     "display_lost_during_horizon": display_lost(horizon_growing),
     "display_lost_during_stars": display_lost(stars_appearing),
