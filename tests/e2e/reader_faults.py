@@ -575,7 +575,7 @@ def sighup_ignored_under_nohup(run):
     run.wait_for_page()
     os.kill(run.reader_pid(), signal.SIGHUP)
     time.sleep(0.3)
-    check(run.pane("alternate_on") == "1", "still reading after SIGHUP", run.tmux.rows())
+    check(run.tmux.pane("alternate_on") == "1", "still reading after SIGHUP", run.tmux.rows())
     run.page_on_and_leave()
 
 
@@ -629,12 +629,12 @@ def long_restore_strings(run):
     before = run.wait_for_page()
     run.tmux.send("C-z")
     run.tmux.wait_for("the shell's notice", lambda rows: any("Stopped" in r for r in rows))
-    check(run.pane("alternate_on") == "0", "the normal screen while stopped", run.tmux.rows())
-    check(run.pane("cursor_flag") == "1", "the cursor shown while stopped", run.tmux.rows())
+    check(run.tmux.pane("alternate_on") == "0", "the normal screen while stopped", run.tmux.rows())
+    check(run.tmux.pane("cursor_flag") == "1", "the cursor shown while stopped", run.tmux.rows())
     run.tmux.send("fg", "Enter")
     run.tmux.wait_for("the page repainted", lambda rows: rows[:25] == before[:25])
     run.tmux.send("Escape")
-    run.tmux.wait_for("the normal screen", lambda rows: run.pane("alternate_on") == "0")
+    run.tmux.wait_for("the normal screen", lambda rows: run.tmux.pane("alternate_on") == "0")
     run.check_terminal_restored()
 
 
