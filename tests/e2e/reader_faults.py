@@ -32,6 +32,7 @@ import time
 
 from reader_run import ENDED, HANG_TIMEOUT_S, process_ended, run_from_command_line, write
 from scenario import Skipped, check
+from tmux import WAIT_S
 
 # Start-up reads at most 3800 entries of 77 bytes; with the terminal's own
 # files a run reads well under this.
@@ -652,7 +653,7 @@ def resized_without_alternate_screen(term):
         def only_the_screen(rows):
             return (len(rows) == 35 and rows[24].startswith(" Page   1") and rows[23][1:2] == "_"
                     and all(r[80:].strip() == "" for r in rows[:25]) and all(r.strip() == "" for r in rows[25:]))
-        deadline = time.monotonic() + 5.0
+        deadline = time.monotonic() + WAIT_S
         rows = []
         while time.monotonic() < deadline:
             rows = run.tmux.run("capture-pane", "-p").stdout.split("\n")[:35]
