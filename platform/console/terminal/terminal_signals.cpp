@@ -116,7 +116,7 @@ std::vector<int> fatalSignals() {
     return signals;
 }
 
-CrashGuard::CrashGuard(void (*restoreTerminal)()) {
+CrashGuard::CrashGuard(void (*restoreTerminal)()) : previousRestore_(restoreOnCrash) {
     restoreOnCrash = restoreTerminal;
     const struct sigaction action = handlerFor(onCrash);
     for (const int signo : fatalSignals()) {
@@ -127,7 +127,7 @@ CrashGuard::CrashGuard(void (*restoreTerminal)()) {
 
 CrashGuard::~CrashGuard() {
     for (const auto& [signo, previous] : previous_) sigaction(signo, &previous, nullptr);
-    restoreOnCrash = nullptr;
+    restoreOnCrash = previousRestore_;
 }
 
 }  // namespace dos::console

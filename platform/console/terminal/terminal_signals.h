@@ -67,6 +67,7 @@ public:
 
 private:
     std::vector<std::pair<int, struct sigaction>> previous_;
+    void (*previousRestore_)();  // a guard this one is inside of: its restore comes back
 };
 
 }  // namespace dos::console

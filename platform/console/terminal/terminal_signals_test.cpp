@@ -24,9 +24,12 @@ struct ChildEnd {
     bool restored = false;
 };
 
+void restoreNothing() {}
+
 // A child process with the guard in place, and `signo` ignored first when
 // asked, raises `signo`: how it ended, and whether the terminal was restored.
-ChildEnd raiseUnderGuard(int signo, bool ignoredAtStart) {
+// `innerGuardGone`: a second guard came and went inside the first before.
+ChildEnd raiseUnderGuard(int signo, bool ignoredAtStart, bool innerGuardGone = false) {
     int notes[2];
     if (pipe(notes) != 0) return {};
     const pid_t pid = fork();
@@ -37,6 +40,7 @@ ChildEnd raiseUnderGuard(int signo, bool ignoredAtStart) {
         setrlimit(RLIMIT_CORE, &noCore);
         if (ignoredAtStart) std::signal(signo, SIG_IGN);
         CrashGuard guard(noteRestore);
+        if (innerGuardGone) CrashGuard inner(restoreNothing);
         std::raise(signo);
         _exit(0);
     }
@@ -59,6 +63,12 @@ TEST(CrashGuard, EverySignalThatEndsTheProgramRestoresTheTerminalFirst) {
             << strsignal(signo) << ": status " << end.status;
         EXPECT_TRUE(end.restored) << strsignal(signo);
     }
+}
+
+TEST(CrashGuard, AGuardInsideAnotherGivesItsRestoreBackWhenItGoes) {
+    const ChildEnd end = raiseUnderGuard(SIGUSR1, false, true);
+    EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == SIGUSR1) << end.status;
+    EXPECT_TRUE(end.restored);
 }
 
 TEST(CrashGuard, ASignalIgnoredAtStartStaysIgnored) {
