@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "platform/console/cp437.h"
 
@@ -40,7 +42,42 @@ const GlyphTable& glyphTable(TextEncoding encoding) {
     return encoding == TextEncoding::Utf8 ? utf8 : ascii;
 }
 
+// The last row that shows anything; 0 for a screen with nothing on it.
+int lastShowingRow(const Screen& screen) {
+    for (int row = Screen::kHeight; row >= 1; --row) {
+        for (int column = 1; column <= Screen::kWidth; ++column) {
+            if (!showsNothing(screen.at(column, row).byte)) return row;
+        }
+    }
+    return 0;
+}
+
+// The line's characters as code page 437 bytes.
+std::string cp437Bytes(std::string_view utf8) {
+    std::string bytes;
+    while (!utf8.empty()) {
+        const Utf8Front front = decodeUtf8Front(utf8);
+        const auto byte = front.character ? byteOf(*front.character) : std::nullopt;
+        bytes.push_back(static_cast<char>(byte && *byte >= 0x20 ? *byte : '?'));
+        utf8.remove_prefix(front.length);
+    }
+    return bytes;
+}
+
 }  // namespace
+
+Screen withLinesBelow(Screen screen, const std::vector<std::string>& lines) {
+    int row = lastShowingRow(screen) + 2;
+    if (row == 2) row = 1;
+    for (const std::string& line : lines) {
+        const std::string bytes = cp437Bytes(line);
+        for (std::size_t start = 0; start < bytes.size() && row <= Screen::kHeight; ++row) {
+            for (int column = 1; column <= Screen::kWidth && start < bytes.size(); ++column, ++start)
+                screen.at(column, row) = Cell{static_cast<std::uint8_t>(bytes[start]), kDefaultAttr};
+        }
+    }
+    return screen;
+}
 
 std::string screenAsText(const Screen& screen, TextEncoding encoding) {
     const GlyphTable& glyphs = glyphTable(encoding);
