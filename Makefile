@@ -29,7 +29,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_FLAGS    = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOREL_FUZZ=ON -DQUOREL_BENCHMARKS=OFF $(CMAKE_ARGS)
 
 # make install: PREFIX/bin, PREFIX/share/man/man1, PREFIX/share/quorel,
-# PREFIX/share/doc/quorel, the title's desktop entry and icons, all under
+# PREFIX/share/doc/quorel, the desktop entries and icons, all under
 # DESTDIR when a packager sets it. A leading ~ in PREFIX is the home
 # directory, whichever shell expanded it or not.
 PREFIX     ?= /usr/local
