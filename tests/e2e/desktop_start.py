@@ -127,7 +127,8 @@ class Desktop:
         window tests show too and that this test is not about."""
         status, err = self.ended()
         if status == 1 and TEARDOWN_ERROR in err:
-            print("note: %s: the window's teardown hit %r" % (how, err[err.index(TEARDOWN_ERROR):].splitlines()[0]))
+            error = err[err.index(TEARDOWN_ERROR):].splitlines()[0]
+            print("note: %s: the window's teardown hit %r" % (how, error))
             return err
         check(status == 0, "%s ends the program with status 0: %d %r" % (how, status, err))
         return err
