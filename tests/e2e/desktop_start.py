@@ -88,6 +88,10 @@ class Desktop:
         entry = os.path.join(self.prefix, "share/applications/quorel-%s.desktop" % name)
         env = {"HOME": self.home, "PATH": "/usr/bin:/bin", "DISPLAY": self.server.name,
                "SDL_AUDIODRIVER": "dummy", "LANG": "C.UTF-8"}
+        # The test run's settings for the sanitizers and for SDL (the
+        # sanitizers' tree runs SDL without OpenGL) reach the program too.
+        env.update({k: v for k, v in os.environ.items()
+                    if k.endswith("SAN_OPTIONS") or k.startswith("SDL_")})
         self.program = subprocess.Popen(["sh", "-c", "exec " + entry_command(entry)], cwd=self.home,
                                         env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, start_new_session=True)
