@@ -31,7 +31,6 @@ from scenario import SKIP, Skipped, outcome
 TIMEOUT_S = 15.0
 FONT = "/usr/share/consolefonts/default8x16.psf.gz"
 LIGHT_GREY = (170, 170, 170)
-TEARDOWN_ERROR = "X Error of failed request:  BadWindow"
 
 
 def check(condition, message):
@@ -124,16 +123,8 @@ class Desktop:
         return self.program.returncode, err.decode(errors="replace")
 
     def ended_with_status_0(self, how):
-        """Waits for the end and checks its status. On a busy machine SDL's
-        teardown can send its wake-up event to the window it has just
-        destroyed, which Xlib reports as a BadWindow error with status 1:
-        a fault of the window's teardown, said here, that the end-to-end
-        window tests show too and that this test is not about."""
+        """Waits for the end and checks its status."""
         status, err = self.ended()
-        if status == 1 and TEARDOWN_ERROR in err:
-            error = err[err.index(TEARDOWN_ERROR):].splitlines()[0]
-            print("note: %s: the window's teardown hit %r" % (how, error))
-            return err
         check(status == 0, "%s ends the program with status 0: %d %r" % (how, status, err))
         return err
 
