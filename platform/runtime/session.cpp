@@ -27,6 +27,18 @@ std::optional<std::int64_t> secondsIn(const std::string& text) {
     return seconds;
 }
 
+// A number of milliseconds from 0 to 10000, as terminal programs read
+// ESCDELAY; `otherwise` for anything else.
+int delayIn(const std::string& text, int otherwise) {
+    if (text.empty() || text.size() > 5) return otherwise;
+    int ms = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return otherwise;
+        ms = ms * 10 + (c - '0');
+    }
+    return ms <= 10000 ? ms : otherwise;
+}
+
 }  // namespace
 
 int HookList::add(Hook hook) {
@@ -67,6 +79,7 @@ Settings Settings::fromEnvironment() {
     settings.console = environment("QUOREL_CONSOLE");
     settings.sourceDateEpoch = secondsIn(environment("SOURCE_DATE_EPOCH"));
     settings.noColor = !environment("NO_COLOR").empty();
+    settings.escapeDelayMs = delayIn(environment("ESCDELAY"), Settings::kEscapeDelayMs);
     return settings;
 }
 

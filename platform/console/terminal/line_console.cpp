@@ -4,7 +4,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <clocale>
 #include <deque>
 #include <optional>
@@ -12,9 +11,10 @@
 
 #include "platform/console/console.h"
 #include "platform/console/cp437.h"
-#include "platform/console/terminal/terminal_keys.h"
+#include "platform/console/terminal/terminal_raw_input.h"
 #include "platform/runtime/end_signals.h"
 #include "platform/runtime/locale.h"
+#include "platform/runtime/session.h"
 
 namespace dos::console {
 namespace {
@@ -54,7 +54,8 @@ public:
           inputIsTerminal_(isatty(inputFd) == 1),
           outputIsTerminal_(isatty(fileno(output)) == 1),
           utf8_(runtime::localeIsUtf8()),
-          characters_([this](Read how) { return readTerminal(how); }) {}
+          reads_(inputFd),
+          keys_(reads_, KeyTable::builtIn(), runtime::Session::current().settings().escapeDelayMs) {}
 
     int textMode() override { return 3; }
     void present(const Screen&) override { std::fflush(output_); }
@@ -73,8 +74,6 @@ public:
 
 private:
     void writeGlyph(std::uint8_t byte);
-    std::optional<unsigned char> readByte(int timeoutMs);
-    TerminalRead readTerminal(Read how);
     void fetchKey();
     void readTerminalKey();
 
@@ -84,7 +83,8 @@ private:
     bool outputIsTerminal_;
     bool utf8_;
     bool ended_ = false;
-    TypedCharacters characters_;
+    RawTerminalInput reads_;
+    KeyStream keys_;  // for a terminal: its keys decoded as the terminal console decodes them
     std::deque<int> pending_;
 };
 
@@ -112,41 +112,12 @@ void LineConsole::writeGlyph(std::uint8_t byte) {
     std::fputs(text.c_str(), output_);
 }
 
-// One byte; none when nothing came within the timeout (negative: as long as
-// it takes) or at the end of input, which a read without timeout notes.
-std::optional<unsigned char> LineConsole::readByte(int timeoutMs) {
-    for (;;) {
-        const int ready = runtime::pollInput(input_, timeoutMs);
-        if (ready < 0 && errno == EINTR) {
-            runtime::endOnSignal();
-            continue;
-        }
-        if (ready <= 0) return std::nullopt;
-        unsigned char byte = 0;
-        const ssize_t got = ::read(input_, &byte, 1);
-        if (got == 1) return byte;
-        if (got < 0 && errno == EINTR) {
-            runtime::endOnSignal();
-            continue;
-        }
-        if (timeoutMs < 0) ended_ = true;
-        return std::nullopt;
-    }
-}
-
-// One byte of the terminal, waiting as `how` says.
-TerminalRead LineConsole::readTerminal(Read how) {
-    const int timeoutMs = how == Read::Blocking ? -1 : how == Read::Waiting ? 0 : escapeDelayMs();
-    if (const auto byte = readByte(timeoutMs)) return {byte, {}};
-    return {std::nullopt, Delivery::only(ended_ ? Delivery::Kind::Ended : Delivery::Kind::Nothing)};
-}
-
 void LineConsole::readTerminalKey() {
     {
         RawTerminal raw(input_);
-        const KeyRead key =
-            readWholeKey(characters_.read(Read::Blocking), [this](Read how) { return characters_.read(how); });
+        const TerminalRead key = keys_.read(Wait::Forever);
         pending_.insert(pending_.end(), key.codes.begin(), key.codes.end());
+        ended_ = key.kind == TerminalRead::Kind::Ended;
     }
     // A signal that came after the read, while the modes went back, ends the
     // program now rather than being lost.
@@ -159,7 +130,11 @@ void LineConsole::fetchKey() {
         readTerminalKey();
         return;
     }
-    if (const auto byte = readByte(-1)) pending_.push_back(*byte);
+    // From a pipe or a file, each byte is a key.
+    const TerminalRead got = reads_.read(-1);
+    for (const char byte : got.bytes) pending_.push_back(static_cast<unsigned char>(byte));
+    if (got.kind == TerminalRead::Kind::Interrupted) runtime::endOnSignal();
+    ended_ = got.kind == TerminalRead::Kind::Ended;
 }
 
 int LineConsole::readKey() {
