@@ -1,12 +1,10 @@
 #include "platform/console/terminal/line_console.h"
 
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <clocale>
 #include <deque>
-#include <optional>
 #include <string>
 
 #include "platform/console/console.h"
@@ -74,8 +72,8 @@ public:
 
 private:
     void writeGlyph(std::uint8_t byte);
-    void fetchKey();
-    void readTerminalKey();
+    void fetchKey(Wait how);
+    void readTerminalKey(Wait how);
 
     int input_;
     std::FILE* output_;
@@ -112,10 +110,10 @@ void LineConsole::writeGlyph(std::uint8_t byte) {
     std::fputs(text.c_str(), output_);
 }
 
-void LineConsole::readTerminalKey() {
+void LineConsole::readTerminalKey(Wait how) {
     {
         RawTerminal raw(input_);
-        const TerminalRead key = keys_.read(Wait::Forever);
+        const TerminalRead key = keys_.read(how);
         pending_.insert(pending_.end(), key.codes.begin(), key.codes.end());
         ended_ = key.kind == TerminalRead::Kind::Ended;
     }
@@ -124,21 +122,23 @@ void LineConsole::readTerminalKey() {
     runtime::endOnSignal();
 }
 
-void LineConsole::fetchKey() {
+// A key into pending_, or the end of input noted; `how` says whether the
+// read waits for one.
+void LineConsole::fetchKey(Wait how) {
     std::fflush(output_);
     if (inputIsTerminal_) {
-        readTerminalKey();
+        readTerminalKey(how);
         return;
     }
     // From a pipe or a file, each byte is a key.
-    const TerminalRead got = reads_.read(-1);
+    const TerminalRead got = reads_.read(how == Wait::Forever ? -1 : 0);
     for (const char byte : got.bytes) pending_.push_back(static_cast<unsigned char>(byte));
     if (got.kind == TerminalRead::Kind::Interrupted) runtime::endOnSignal();
     ended_ = got.kind == TerminalRead::Kind::Ended;
 }
 
 int LineConsole::readKey() {
-    while (pending_.empty() && !ended_) fetchKey();
+    while (pending_.empty() && !ended_) fetchKey(Wait::Forever);
     if (pending_.empty()) return 27;
     const int code = pending_.front();
     pending_.pop_front();
@@ -146,13 +146,7 @@ int LineConsole::readKey() {
 }
 
 bool LineConsole::keyWaiting() {
-    if (!pending_.empty()) return true;
-    if (ended_) return false;
-    // A terminal hands over keys without Enter only in non-canonical mode.
-    std::optional<RawTerminal> raw;
-    if (inputIsTerminal_) raw.emplace(input_);
-    pollfd fd{input_, POLLIN, 0};
-    if (poll(&fd, 1, 0) > 0) fetchKey();
+    if (pending_.empty() && !ended_) fetchKey(Wait::None);
     return !pending_.empty();
 }
 

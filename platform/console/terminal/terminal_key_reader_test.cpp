@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 
+#include "platform/console/terminal/terminal_capabilities.h"
 #include "platform/runtime/end_signals.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/testing.h"
@@ -161,6 +162,42 @@ TEST(KeyStream, TheRestOfAKeyIsAwaitedWithinTheEscapeDelay) {
         stream.read(c.how);
         EXPECT_EQ(terminal.reads, c.reads) << shown(c.script.front()) << " " << c.script.size();
     }
+}
+
+// Every key a terminfo entry names comes as that key, however its bytes
+// are cut into reads: whole, split at every byte, and byte by byte, with
+// nothing of it left over for the key typed behind it.
+TEST(KeyStream, EveryKeyOfTheTerminfoEntries) {
+    int entries = 0;
+    for (const char* term : {"xterm-256color", "xterm", "tmux-256color", "screen-256color", "screen", "vt100",
+                             "vt220", "linux", "rxvt", "rxvt-unicode-256color", "Eterm", "ansi", "cons25", "cygwin",
+                             "hurd", "mach", "pcansi", "sun", "wsvt25"}) {
+        std::string error;
+        const auto caps = terminalCapabilitiesOf(term, error);
+        if (!caps) continue;
+        ++entries;
+        const KeyTable table(caps->keys);
+        for (const EscapeSequence& key : caps->keys) {
+            // A key whose bytes an earlier key of the entry holds already
+            // is that earlier key.
+            const EscapeMatch owner = table.match(key.bytes);
+            ASSERT_EQ(owner.kind, EscapeMatch::Kind::Match) << term << " " << key.bytes.substr(1);
+            const std::string expected = shown({Kind::Key, {}, terminalKeyCodes(owner.key, owner.held)});
+            std::vector<std::vector<std::string>> cuts{{key.bytes}, {}};
+            for (const char byte : key.bytes) cuts.back().push_back(std::string(1, byte));
+            for (std::size_t at = 1; at < key.bytes.size(); ++at)
+                cuts.push_back({key.bytes.substr(0, at), key.bytes.substr(at)});
+            for (const auto& reads : cuts) {
+                ScriptedTerminal terminal;
+                for (const std::string& bytes : reads) terminal.script.push_back(typed(bytes));
+                terminal.script.push_back(typed("k"));
+                KeyStream stream(terminal, table, kEscapeDelayMs);
+                EXPECT_EQ(shown(stream.read(Wait::None)), expected) << term << " " << key.bytes.substr(1);
+                EXPECT_EQ(shown(stream.read(Wait::None)), "key 107") << term << " " << key.bytes.substr(1);
+            }
+        }
+    }
+    EXPECT_GT(entries, 0) << "no terminfo entry found";
 }
 
 class TerminalKeyReaderTest : public ::testing::Test {
