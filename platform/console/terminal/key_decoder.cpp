@@ -108,10 +108,12 @@ KeyMatch taken(std::size_t length, std::vector<int> codes = {}) {
     return {true, length, std::move(codes)};
 }
 
-// Longer than any key's sequence: taken as garbage rather than waited on.
+// Longer than any key's sequence: its first 32 bytes are taken as garbage
+// rather than waited on.
 constexpr std::size_t kLongestCsi = 32;
-// Longer than any reply a terminal sends unasked: what came of it is
-// dropped rather than waited on.
+// Longer than any reply a terminal sends unasked: its first 4096 bytes are
+// dropped rather than waited on. Both limits hold however the bytes came,
+// so that the same bytes give the same keys whatever the reads cut them.
 constexpr std::size_t kLongestString = 4096;
 
 bool isFinalByte(char byte) {
@@ -139,11 +141,12 @@ KeyMatch matchCsi(std::string_view bytes, bool ended) {
         if (bytes.size() >= kX10Report || ended) return taken(std::min(bytes.size(), kX10Report));
         return incomplete();
     }
-    for (std::size_t i = 2; i < bytes.size(); ++i) {
+    const std::size_t end = std::min(bytes.size(), kLongestCsi);
+    for (std::size_t i = 2; i < end; ++i) {
         if (isFinalByte(bytes[i])) return taken(i + 1);
         if (!continuesCsi(bytes[i])) return taken(i);
     }
-    return ended || bytes.size() >= kLongestCsi ? taken(bytes.size()) : incomplete();
+    return ended || end == kLongestCsi ? taken(end) : incomplete();
 }
 
 // Esc ] (OSC), Esc P (DCS), Esc _ (APC) and Esc ^ (PM) begin strings that
@@ -153,11 +156,12 @@ bool beginsString(char second) {
 }
 
 KeyMatch matchString(std::string_view bytes, bool ended) {
-    for (std::size_t i = 2; i < bytes.size(); ++i) {
+    const std::size_t end = std::min(bytes.size(), kLongestString);
+    for (std::size_t i = 2; i < end; ++i) {
         if (bytes[i] == kBel) return taken(i + 1);
-        if (bytes[i] == kEsc && i + 1 < bytes.size() && bytes[i + 1] == '\\') return taken(i + 2);
+        if (bytes[i] == kEsc && i + 1 < end && bytes[i + 1] == '\\') return taken(i + 2);
     }
-    return ended || bytes.size() >= kLongestString ? taken(bytes.size()) : incomplete();
+    return ended || end == kLongestString ? taken(end) : incomplete();
 }
 
 // Esc and the character at the front of `rest`: Alt with it.
@@ -181,16 +185,17 @@ KeyMatch matchEscBeforeEsc(const KeyTable& table, std::string_view bytes, bool e
 KeyMatch matchEscape(const KeyTable& table, std::string_view bytes, bool ended, LocaleReader locale) {
     const EscapeMatch match = table.match(bytes);
     if (match.kind == EscapeMatch::Kind::Match) return taken(match.length, terminalKeyCodes(match.key, match.held));
-    if (bytes.size() == 1) return ended ? taken(1, {plainCodeOf(Esc)}) : incomplete();
+    if (match.kind == EscapeMatch::Kind::Prefix && !ended) return incomplete();
+    if (bytes.size() == 1) return taken(1, {plainCodeOf(Esc)});
     const char second = bytes[1];
     if (second == kEsc) return matchEscBeforeEsc(table, bytes, ended);
     if (bytes.size() > 2 && second == '[') return matchCsi(bytes, ended);
     if (bytes.size() > 2 && second == 'O')
         return bytes[2] >= 0x20 && bytes[2] < 0x7F ? taken(3) : matchAltCharacter(bytes.substr(1, 1), true, locale);
     if (bytes.size() > 2 && beginsString(second)) return matchString(bytes, ended);
-    // Esc and one character: the start of a sequence or string until the
-    // escape delay has passed, then Alt with it.
-    if (!ended && (match.kind == EscapeMatch::Kind::Prefix || beginsString(second))) return incomplete();
+    // Esc and one character: the start of a string until the escape delay
+    // has passed, then Alt with it.
+    if (!ended && beginsString(second)) return incomplete();
     return matchAltCharacter(bytes.substr(1), ended, locale);
 }
 

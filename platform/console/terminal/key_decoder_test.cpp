@@ -156,6 +156,19 @@ TEST(KeyTable, TheTerminalsKeysBeforeTheForms) {
                 << sequences[i].bytes.substr(1) << " starts " << sequences[j].bytes.substr(1);
 }
 
+// Every sequence of the table, cut anywhere before its end, waits for the
+// rest: however the reads cut a key, it comes whole.
+TEST(KeyMatching, EverySequenceCutShortWaitsForTheRest) {
+    for (const EscapeSequence& sequence : KeyTable::builtIn().sequences()) {
+        for (std::size_t cut = 1; cut < sequence.bytes.size(); ++cut)
+            EXPECT_FALSE(matchKey(KeyTable::builtIn(), sequence.bytes.substr(0, cut), false).complete)
+                << sequence.bytes.substr(1) << " cut at " << cut;
+        const KeyMatch whole = matchKey(KeyTable::builtIn(), sequence.bytes + "k", false);
+        EXPECT_EQ(whole.length, sequence.bytes.size()) << sequence.bytes.substr(1);
+        EXPECT_EQ(whole.codes, terminalKeyCodes(sequence.key, sequence.held)) << sequence.bytes.substr(1);
+    }
+}
+
 // The bytes a terminal sent, from an Esc on: \x1b is Esc; string literals
 // are split where a letter would continue the hex escape.
 TEST(KeyMatching, BytesStartingWithEsc) {

@@ -1,6 +1,7 @@
 #include "platform/console/terminal/terminal_key_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "platform/runtime/end_signals.h"
