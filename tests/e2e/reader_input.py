@@ -173,6 +173,20 @@ def terminal_replies_are_ignored(run):
     still_on_page_one_then_page_two(run, "the replies")
 
 
+def x10_mouse_report_at_the_page_prompt(run):
+    """An X10 mouse report's three bytes (button, column, row: here " 23")
+    are part of the report, never digits typed at the page prompt."""
+    start(run)
+    run.tmux.send("F2")
+    run.tmux.wait_for("the page prompt", lambda rows: rows[24].startswith(" Page?"))
+    send_bytes(run, b"\x1b[M 23")
+    time.sleep(0.1)
+    send_bytes(run, b"4")
+    run.tmux.send("Enter")
+    run.wait_for_page(4)
+    run.leave()
+
+
 def resize_inside_a_key(run):
     """Esc, 5 ms later a resize, 5 ms later [6~: PgDn, however the resize
     cuts the sequence, never Esc. The escape delay is 1 s, so that the
@@ -181,7 +195,8 @@ def resize_inside_a_key(run):
     for page in (2, 3, 4, 5, 6):
         send_bytes(run, b"\x1b")
         time.sleep(0.005)
-        run.tmux.run("resize-window", "-x", str(80 + page % 2), "-y", "25")
+        # 81, 80, 81, ... columns: a resize every time.
+        run.tmux.run("resize-window", "-x", str(80 + (page + 1) % 2), "-y", "25")
         time.sleep(0.005)
         send_bytes(run, b"[6~")
         run.wait_for_page(page)
@@ -295,7 +310,7 @@ def startup_read_of_a_terminal(name, signo):
 
 SCENARIOS = {s.__name__: s for s in [
     esc_twice_at_a_search_stop, esc_twice_in_the_key_loop, esc_and_a_digit_at_the_page_prompt,
-    alt_keys_are_ignored, terminal_replies_are_ignored, resize_inside_a_key,
+    alt_keys_are_ignored, terminal_replies_are_ignored, x10_mouse_report_at_the_page_prompt, resize_inside_a_key,
     flood_of_keys, interrupted_reads, ctrl_with_function_keys,
     startup_read_of_a_terminal("QUOREL.TXT", signal.SIGINT),
     startup_read_of_a_terminal("QUOREL.TXT", signal.SIGTERM),
