@@ -54,11 +54,14 @@ def search_for(run, text):
     return run.tmux.wait_for("a search stop", lambda rows: SEARCH_STOP in rows[24])
 
 
-def go_to_page_with(run, entry, page):
-    """F2, the entry's bytes in one write, Enter: the page the reader shows."""
+def go_to_page_with(run, page, *writes, pause=0.0):
+    """F2, the entry's bytes (each of `writes` one write, `pause` seconds
+    apart), Enter: the reader shows `page`."""
     run.tmux.send("F2")
     run.tmux.wait_for("the page prompt", lambda rows: rows[24].startswith(" Page?"))
-    send_bytes(run, entry)
+    for entry in writes:
+        send_bytes(run, entry)
+        time.sleep(pause)
     run.tmux.send("Enter")
     run.wait_for_page(page)
 
@@ -72,7 +75,7 @@ def unreadable_bytes(prefix, e_acute):
         send_bytes(run, e_acute)
         run.tmux.send("NPage")
         run.wait_for_page(2)
-        go_to_page_with(run, e_acute + b"5", 5)
+        go_to_page_with(run, 5, e_acute + b"5")
         run.tmux.send("F3")
         run.tmux.wait_for("the search prompt", lambda rows: "Enter text to search for:" in rows[24])
         send_bytes(run, e_acute)
@@ -109,14 +112,7 @@ def esc_and_a_digit_at_the_page_prompt(run):
     page prompt goes to page 5: the prompt takes Esc as a character. Esc and
     7 at once is Alt-7, which the prompt ignores."""
     start(run)
-    run.tmux.send("F2")
-    run.tmux.wait_for("the page prompt", lambda rows: rows[24].startswith(" Page?"))
-    send_bytes(run, b"\x1b")
-    time.sleep(0.3)
-    send_bytes(run, b"5")
-    send_bytes(run, b"\x1b7")
-    run.tmux.send("Enter")
-    run.wait_for_page(5)
+    go_to_page_with(run, 5, b"\x1b", b"5", b"\x1b7", pause=0.3)
     run.leave()
 
 
@@ -177,13 +173,7 @@ def x10_mouse_report_at_the_page_prompt(run):
     """An X10 mouse report's three bytes (button, column, row: here " 23")
     are part of the report, never digits typed at the page prompt."""
     start(run)
-    run.tmux.send("F2")
-    run.tmux.wait_for("the page prompt", lambda rows: rows[24].startswith(" Page?"))
-    send_bytes(run, b"\x1b[M 23")
-    time.sleep(0.1)
-    send_bytes(run, b"4")
-    run.tmux.send("Enter")
-    run.wait_for_page(4)
+    go_to_page_with(run, 4, b"\x1b[M 23", b"4", pause=0.1)
     run.leave()
 
 
@@ -236,7 +226,7 @@ def interrupted_reads(run):
         run.wait_for_page(page)
     run.tmux.send("PPage")
     run.wait_for_page(3)
-    go_to_page_with(run, b"7", 7)
+    go_to_page_with(run, 7, b"7")
     run.leave()
     run.check_terminal_restored()
 
