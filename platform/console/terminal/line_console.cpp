@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/console/console.h"
-#include "platform/console/cp437.h"
+#include "platform/console/glyphs.h"
 #include "platform/console/terminal/terminal_raw_input.h"
 #include "platform/runtime/end_signals.h"
 #include "platform/runtime/locale.h"
@@ -51,7 +51,7 @@ public:
           output_(output),
           inputIsTerminal_(isatty(inputFd) == 1),
           outputIsTerminal_(isatty(fileno(output)) == 1),
-          utf8_(runtime::localeIsUtf8()),
+          glyphs_(plainGlyphs(runtime::localeIsUtf8() ? TextEncoding::Utf8 : TextEncoding::Ascii)),
           reads_(inputFd),
           keys_(reads_, KeyTable::builtIn(), runtime::Session::current().settings().escapeDelayMs) {}
 
@@ -79,7 +79,7 @@ private:
     std::FILE* output_;
     bool inputIsTerminal_;
     bool outputIsTerminal_;
-    bool utf8_;
+    const GlyphTable& glyphs_;
     bool ended_ = false;
     RawTerminalInput reads_;
     KeyStream keys_;  // for a terminal: its keys decoded as the terminal console decodes them
@@ -101,13 +101,8 @@ void LineConsole::writeGlyph(std::uint8_t byte) {
     default:
         break;
     }
-    if (!utf8_) {
-        std::fputc(asciiOf(byte), output_);
-        return;
-    }
-    std::string text;
-    appendUtf8(text, glyphOf(byte));
-    std::fputs(text.c_str(), output_);
+    const std::string_view glyph = glyphs_[byte].text();
+    std::fwrite(glyph.data(), 1, glyph.size(), output_);
 }
 
 void LineConsole::readTerminalKey(Wait how) {
