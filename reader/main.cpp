@@ -1,4 +1,5 @@
-// The reader on the terminal.
+// The reader program: the book on the terminal, or in a window of its own
+// (useScreenConsole chooses).
 #include "platform/console/console.h"
 #include "platform/runtime/command_line.h"
 #include "platform/runtime/runtime.h"
