@@ -59,7 +59,7 @@ std::vector<int> keysOf(ScriptedTerminal& terminal) {
     KeyStream stream(terminal, fuzzedTable(), kEscapeDelayMs);
     std::vector<int> codes;
     for (;;) {
-        const TerminalRead got = stream.read(Wait::None);
+        const TerminalRead got = stream.read(Wait::Never);
         if (got.kind == Kind::Nothing) break;
         if (got.kind != Kind::Key) continue;
         checkKey(got.codes);

@@ -141,7 +141,7 @@ int LineConsole::readKey() {
 }
 
 bool LineConsole::keyWaiting() {
-    if (pending_.empty() && !ended_) fetchKey(Wait::None);
+    if (pending_.empty() && !ended_) fetchKey(Wait::Never);
     return !pending_.empty();
 }
 

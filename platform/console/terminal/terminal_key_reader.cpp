@@ -92,7 +92,7 @@ bool TerminalKeyReader::takeKey(Wait how) {
 
 void TerminalKeyReader::readAhead() {
     runtime::endOnSignal();
-    while (takeKey(Wait::None)) {
+    while (takeKey(Wait::Never)) {
     }
 }
 
@@ -100,13 +100,13 @@ int TerminalKeyReader::readKey() {
     for (;;) {
         if (const auto code = typeAhead_.take()) return *code;
         runtime::endOnSignal();
-        if (!takeKey(Wait::None)) takeKey(Wait::Forever);
+        if (!takeKey(Wait::Never)) takeKey(Wait::Forever);
     }
 }
 
 bool TerminalKeyReader::keyWaiting() {
     runtime::endOnSignal();
-    while (typeAhead_.empty() && takeKey(Wait::None)) {
+    while (typeAhead_.empty() && takeKey(Wait::Never)) {
     }
     return !typeAhead_.empty();
 }

@@ -43,7 +43,7 @@ public:
 
 // How long a read of the key stream may wait for a key to begin.
 enum class Wait {
-    None,     // takes what has come already
+    Never,    // takes what has come already
     Forever,  // until a key, a resize or the end of input comes
 };
 

@@ -72,7 +72,7 @@ std::vector<std::string> streamOf(ScriptedTerminal& terminal) {
     KeyStream stream(terminal, KeyTable::builtIn(), kEscapeDelayMs);
     std::vector<std::string> reads;
     for (;;) {
-        reads.push_back(shown(stream.read(Wait::None)));
+        reads.push_back(shown(stream.read(Wait::Never)));
         if (reads.back() == "nothing" || reads.back() == "ended") return reads;
     }
 }
@@ -143,16 +143,16 @@ TEST(KeyStream, TheRestOfAKeyIsAwaitedWithinTheEscapeDelay) {
         Wait how;
         std::vector<Waited> reads;
     } cases[] = {
-        {{typed("k")}, Wait::None, {Waited::Now}},
+        {{typed("k")}, Wait::Never, {Waited::Now}},
         {{typed("k")}, Wait::Forever, {Waited::Forever}},
         {{kEsc, kNothing}, Wait::Forever, {Waited::Forever, Waited::ForRestOfKey}},
-        {{kEsc, typed("x")}, Wait::None, {Waited::Now, Waited::ForRestOfKey}},
-        {{kEsc, typed("["), typed("1"), typed("5"), typed("~")}, Wait::None,
+        {{kEsc, typed("x")}, Wait::Never, {Waited::Now, Waited::ForRestOfKey}},
+        {{kEsc, typed("["), typed("1"), typed("5"), typed("~")}, Wait::Never,
          {Waited::Now, Waited::ForRestOfKey, Waited::ForRestOfKey, Waited::ForRestOfKey, Waited::ForRestOfKey}},
-        {{kEsc, kResize, kInterrupted, typed("[A")}, Wait::None,
+        {{kEsc, kResize, kInterrupted, typed("[A")}, Wait::Never,
          {Waited::Now, Waited::ForRestOfKey, Waited::ForRestOfKey, Waited::ForRestOfKey}},
         // Bytes that give no key: the read goes on, as it was asked to wait.
-        {{typed("\x1b;"), kNothing}, Wait::None, {Waited::Now, Waited::Now}},
+        {{typed("\x1b;"), kNothing}, Wait::Never, {Waited::Now, Waited::Now}},
         {{typed("\x1b;"), typed("k")}, Wait::Forever, {Waited::Forever, Waited::Forever}},
     };
     for (const auto& c : cases) {
@@ -192,8 +192,8 @@ TEST(KeyStream, EveryKeyOfTheTerminfoEntries) {
                 for (const std::string& bytes : reads) terminal.script.push_back(typed(bytes));
                 terminal.script.push_back(typed("k"));
                 KeyStream stream(terminal, table, kEscapeDelayMs);
-                EXPECT_EQ(shown(stream.read(Wait::None)), expected) << term << " " << key.bytes.substr(1);
-                EXPECT_EQ(shown(stream.read(Wait::None)), "key 107") << term << " " << key.bytes.substr(1);
+                EXPECT_EQ(shown(stream.read(Wait::Never)), expected) << term << " " << key.bytes.substr(1);
+                EXPECT_EQ(shown(stream.read(Wait::Never)), "key 107") << term << " " << key.bytes.substr(1);
             }
         }
     }

@@ -59,7 +59,7 @@ std::string shown(const TerminalRead& read) {
 
 std::vector<std::string> keysOf(KeyStream& stream, int count) {
     std::vector<std::string> out;
-    for (int i = 0; i < count; ++i) out.push_back(shown(stream.read(Wait::None)));
+    for (int i = 0; i < count; ++i) out.push_back(shown(stream.read(Wait::Never)));
     return out;
 }
 
