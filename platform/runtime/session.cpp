@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/runtime/book_folder.h"
+
 namespace dos::runtime {
 namespace {
 
@@ -80,6 +82,8 @@ Settings Settings::fromEnvironment() {
     settings.sourceDateEpoch = secondsIn(environment("SOURCE_DATE_EPOCH"));
     settings.noColor = !environment("NO_COLOR").empty();
     settings.escapeDelayMs = delayIn(environment("ESCDELAY"), Settings::kEscapeDelayMs);
+    settings.bookDir = environment("QUOREL_BOOK_DIR");
+    settings.userBookFolder = dos::runtime::userBookFolder(environment("XDG_DATA_HOME"), environment("HOME"));
     return settings;
 }
 
