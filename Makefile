@@ -69,7 +69,22 @@ define check_terminal_size
 	 fi
 endef
 
-.PHONY: all build run title test bench fuzz pictures install uninstall package clean
+# make web: the page in WEB_BUILD with Debian's emscripten; its tools find
+# their node modules (acorn) in Debian's node directory. make serve-web
+# serves the page on WEB_PORT of 127.0.0.1 only.
+WEB_BUILD ?= build-web
+WEB_PORT  ?= 8000
+WEB_ENV    = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
+define web_build
+	@scripts/install-deps web
+	@mkdir -p $(call quote,$(WEB_BUILD))
+	@$(WEB_ENV) emcmake cmake -S . -B $(call quote,$(WEB_BUILD)) -DCMAKE_BUILD_TYPE=Release \
+	    -DQUOREL_WERROR=$(WERROR) -DQUOREL_HARDENING=OFF >$(call quote,$(WEB_BUILD))/configure.log 2>&1 || \
+	    { cat $(call quote,$(WEB_BUILD))/configure.log; exit 1; }
+	@$(WEB_ENV) cmake --build $(call quote,$(WEB_BUILD)) -j $(JOBS)
+endef
+
+.PHONY: all build run title test bench fuzz pictures install uninstall package clean web serve-web
 
 all: build
 
@@ -123,5 +138,14 @@ package: build
 pictures:
 	@scripts/make-pictures $(call quote,$(BUILD))
 
+web:
+	$(web_build)
+	@echo "The page is in $(WEB_BUILD)/ (index.html); make serve-web serves it."
+
+serve-web:
+	$(web_build)
+	@echo "Serving the page at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops it)"
+	@python3 -m http.server --bind 127.0.0.1 --directory $(call quote,$(WEB_BUILD)) $(WEB_PORT) >/dev/null
+
 clean:
-	rm -rf $(call quote,$(BUILD)) $(call quote,$(ASAN_BUILD)) $(call quote,$(FUZZ_BUILD))
+	rm -rf $(call quote,$(BUILD)) $(call quote,$(ASAN_BUILD)) $(call quote,$(FUZZ_BUILD)) $(call quote,$(WEB_BUILD))
