@@ -118,7 +118,8 @@ bench:
 	@scripts/install-deps build bench
 	@cmake -S . -B $(call quote,$(BUILD)) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(call quote,$(BUILD)) -j $(JOBS)
-	@bench/run $(call quote,$(BUILD))
+	$(web_build) >/dev/null
+	@bench/run $(call quote,$(BUILD)) $(call quote,$(WEB_BUILD))
 
 install:
 	$(call quiet_build,reader title man_pages title_icons)

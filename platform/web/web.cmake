@@ -14,8 +14,8 @@ find_program(NODE NAMES node nodejs REQUIRED)
 
 # JavaScript exceptions: dos::exit unwinds to runProgram. WebAssembly's own
 # exceptions together with Asyncify break this emscripten's optimiser.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+add_compile_options(-fexceptions -flto)
+add_link_options(-fexceptions -flto)
 
 add_library(quorel_runtime STATIC
   platform/runtime/command_line.cpp platform/runtime/cp437.cpp platform/runtime/diagnostics.cpp
@@ -108,10 +108,12 @@ target_link_libraries(title quorel_graphics quorel_console)
 target_link_options(title PRIVATE ${PROGRAM_LINK_OPTIONS})
 set_target_properties(title PROPERTIES LINK_DEPENDS "${WEB}/web_window.js")
 
-# The page itself and the notices: static files beside the programs.
-foreach(file index.html quorel.js quorel.css)
-  configure_file(${WEB}/page/${file} ${CMAKE_BINARY_DIR}/${file} COPYONLY)
-endforeach()
+# The page itself, its style and script inlined (one request less each
+# before the program's own), and the notices: static files beside the
+# programs.
+file(READ ${WEB}/page/quorel.css QUOREL_CSS)
+file(READ ${WEB}/page/quorel.js QUOREL_JS)
+configure_file(${WEB}/page/index.html ${CMAKE_BINARY_DIR}/index.html @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/LICENSE COPYONLY)
 configure_file(${WEB}/page/FONT-NOTICE ${CMAKE_BINARY_DIR}/FONT-NOTICE COPYONLY)
 configure_file(${CMAKE_SOURCE_DIR}/platform/graphics/HERSHEY-NOTICE ${CMAKE_BINARY_DIR}/HERSHEY-NOTICE COPYONLY)

@@ -7,6 +7,7 @@
   const programs = {
     title: {
       script: 'title.js',
+      preload: ['title.wasm'],
       heading: 'The title screen',
       help: 'Esc ends the title while the scene is drawn; after the lettering any key ends it.',
       ended: 'The title screen has ended.',
@@ -14,6 +15,7 @@
     },
     reader: {
       script: 'reader.js',
+      preload: ['reader.wasm', 'reader.data'],
       heading: 'Lanterns Beyond the Still Lake',
       help: 'PgDn PgUp, Down Up, Home End to move; F1 options; F2 go to page; F3 search, ' +
         'F4 with case; F5-F8 colours, F9 saves them; F10 bookmark, F11 removes it; Esc ends. ' +
@@ -234,7 +236,9 @@
       return;
     }
     addRunDependency('storage');
+    performance.mark('quorel-storage-asked');
     FS.syncfs(true, (error) => {
+      performance.mark('quorel-storage-read');
       if (error) {
         fail('The browser refused the page its storage (IndexedDB): ' + error);
         return;
@@ -245,6 +249,7 @@
   }
 
   function startProgram() {
+    performance.mark('quorel-runtime-ready');
     if (body.dataset.state === 'error') return;
     if (program.storage) {
       FS.writeFile(storageFolder + '/QUOREL.TXT', FS.readFile('/quorel/QUOREL.TXT'));
@@ -277,6 +282,13 @@
       printErr: (text) => console.warn(text),
       onAbort: (what) => fail('The program stopped: ' + what),
     };
+    // The program's WebAssembly and data are fetched beside its script, not
+    // after it.
+    for (const file of program.preload) {
+      const link = document.createElement('link');
+      Object.assign(link, { rel: 'preload', href: file, as: 'fetch', crossOrigin: 'anonymous' });
+      document.head.appendChild(link);
+    }
     const script = document.createElement('script');
     script.src = program.script;
     script.onerror = () => fail('The program ' + program.script + ' could not be loaded.');
