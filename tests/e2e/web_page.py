@@ -3,7 +3,8 @@
 protocol: the reader's screens against the native renderer's pictures of
 the same keys, the bookmark kept across a reload, the title's final screen
 against its off-screen picture and its timeline, frames that keep coming
-during a page roll, and the page's ended and error states.
+during a page roll, the canvas in device pixels and full screen, and the
+page's ended and error states.
 
 Usage: web_page.py <page dir> <reader-picture> <title> <title_timeline> <book> <scenario>
 Exit status 0 on success, 1 on failure, 77 when the scenario cannot run here.
@@ -205,6 +206,28 @@ def title_final_screen(browser, url, tools, workdir):
     check(differing_pixels(shown, after) == 0, "the last screen stays in the canvas")
 
 
+def device_pixels_and_full_screen(browser, url, tools, workdir):
+    # At a device pixel ratio of 2 the canvas has the screen's own pixels and
+    # the picture the largest whole factor of them: 2x.
+    browser.page("Emulation.setDeviceMetricsOverride",
+                 {"width": 1024, "height": 768, "deviceScaleFactor": 2, "mobile": False})
+    open_program(browser, url, "reader")
+    css, device = browser.evaluate("""(() => { const c = document.getElementById('screen'), box = c.getBoundingClientRect();
+        return [[box.width, box.height], [c.width, c.height]]; })()""")
+    check(all(abs(d - 2 * c) <= 1 for d, c in zip(device, css)),
+          "the canvas in device pixels: %s for %s" % (device, css))
+    rect, _, black_around = canvas_picture(browser)
+    check(rect[2:] == (1440, 1080), "the picture at 2x in device pixels: %s" % (rect,))
+    check(black_around, "black around the picture")
+    # Alt+Enter fills the screen with the picture and gives it back.
+    browser.key("Enter", "Enter", text="\r", modifiers=1, key_code=13)
+    browser.wait_for("document.fullscreenElement && document.fullscreenElement.id === 'stage'", 5,
+                     "full screen after Alt+Enter")
+    browser.key("Enter", "Enter", text="\r", modifiers=1, key_code=13)
+    browser.wait_for("!document.fullscreenElement", 5, "full screen left after Alt+Enter again")
+    check(page_state(browser)[0] == "running", "Alt+Enter is no key of the reader's")
+
+
 def no_webassembly(browser, url, tools, workdir):
     browser.page("Page.addScriptToEvaluateOnNewDocument", {"source": "delete window.WebAssembly;"})
     browser.navigate(url + "?reader")
@@ -227,6 +250,7 @@ SCENARIOS = {
     "reader_keys": reader_keys,
     "reader_roll_never_freezes": reader_roll_never_freezes,
     "title_final_screen": title_final_screen,
+    "device_pixels_and_full_screen": device_pixels_and_full_screen,
     "no_webassembly": no_webassembly,
     "storage_refused": storage_refused,
 }
