@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
-#include "platform/console/cp437.h"
 #include "platform/console/gzip_inflate.h"
+#include "platform/runtime/cp437.h"
 #include "platform/runtime/utf8.h"
 
 namespace dos::console {

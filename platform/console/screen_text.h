@@ -5,11 +5,10 @@
 
 #include <string>
 
+#include "platform/console/glyphs.h"
 #include "platform/console/screen.h"
 
 namespace dos::console {
-
-enum class TextEncoding { Utf8, Ascii };
 
 // Empty for a screen with nothing on it.
 std::string screenAsText(const Screen& screen, TextEncoding encoding);

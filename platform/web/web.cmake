@@ -8,6 +8,7 @@
 # the saved-file hook (web_file_saved.cpp), the console choice, the line
 # console, the VGA font and its inflater, the window module, the PNG writer.
 
+include_directories(${CMAKE_SOURCE_DIR})
 set(WEB ${CMAKE_SOURCE_DIR}/platform/web)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 find_program(NODE NAMES node nodejs REQUIRED)
@@ -33,7 +34,7 @@ add_library(quorel_window STATIC
 target_link_libraries(quorel_window PUBLIC quorel_runtime)
 
 add_library(quorel_console STATIC
-  platform/console/console.cpp platform/console/cp437.cpp platform/console/frame_diff.cpp
+  platform/console/console.cpp platform/console/frame_diff.cpp platform/console/glyphs.cpp
   platform/console/screen.cpp platform/console/screen_text.cpp platform/console/screen_writer.cpp
   # The title's text screen outside graphics mode.
   ${WEB}/web_line_console.cpp)

@@ -18,7 +18,8 @@ import time
 
 from chromium import Browser, PageServer, canvas_rgba, press, type_text
 from pictures import check, matches_scaled, read_png
-from scenario import SKIP, Skipped, outcome
+from scenario import Skipped, outcome
+from title_run import environment
 
 # The title's stars follow the clock; the same second gives the same sky.
 EPOCH_S = 1798146000
@@ -181,8 +182,7 @@ def title_final_screen(browser, url, tools, workdir):
             return %d + (performance.now() - page.mainStartedMs); }; })()""" % (EPOCH_S * 1000)})
     timeline_ms = int(subprocess.run([tools.timeline], check=True, capture_output=True, text=True).stdout)
     expected = os.path.join(workdir, "title.png")
-    env = {k: v for k, v in os.environ.items() if not k.startswith("QUOREL_")}
-    env.update(SOURCE_DATE_EPOCH=str(EPOCH_S), QUOREL_OUTPUT=expected)
+    env = environment({"SOURCE_DATE_EPOCH": str(EPOCH_S), "QUOREL_OUTPUT": expected})
     subprocess.run([tools.title], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, check=True,
                    timeout=30)
 
