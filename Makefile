@@ -1,5 +1,5 @@
 # Front door over CMake. Every target first installs what it needs that is missing.
-# The three configurations (release, sanitizer, fuzz) are CMakePresets.json's;
+# The four configurations (release, sanitizer, fuzz, web) are CMakePresets.json's;
 # the settings below are given on top of them.
 BUILD      ?= build
 # Empty: the preset's (RelWithDebInfo).
@@ -73,17 +73,17 @@ define check_terminal_size
 	 fi
 endef
 
-# make web: the page in WEB_BUILD with Debian's emscripten; its tools find
-# their node modules (acorn) in Debian's node directory. make serve-web
-# serves the page on WEB_PORT of 127.0.0.1 only.
+# make web: the page in WEB_BUILD with Debian's emscripten (the web preset);
+# its tools find their node modules (acorn) in Debian's node directory.
+# make serve-web serves the page on WEB_PORT of 127.0.0.1 only.
 WEB_BUILD ?= build-web
 WEB_PORT  ?= 8000
 WEB_ENV    = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
 define web_build
 	@scripts/install-deps web
 	@mkdir -p $(call quote,$(WEB_BUILD))
-	@$(WEB_ENV) emcmake cmake -S . -B $(call quote,$(WEB_BUILD)) -DCMAKE_BUILD_TYPE=Release \
-	    -DQUOREL_WERROR=$(WERROR) -DQUOREL_HARDENING=OFF >$(call quote,$(WEB_BUILD))/configure.log 2>&1 || \
+	@$(WEB_ENV) cmake -S . -B $(call quote,$(WEB_BUILD)) --preset=web \
+	    -DQUOREL_WERROR=$(WERROR) $(CMAKE_ARGS) >$(call quote,$(WEB_BUILD))/configure.log 2>&1 || \
 	    { cat $(call quote,$(WEB_BUILD))/configure.log; exit 1; }
 	@$(WEB_ENV) cmake --build $(call quote,$(WEB_BUILD)) -j $(JOBS)
 endef
