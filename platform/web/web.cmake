@@ -114,6 +114,7 @@ set_target_properties(title PROPERTIES LINK_DEPENDS "${WEB}/web_window.js")
 # programs.
 file(READ ${WEB}/page/quorel.css QUOREL_CSS)
 file(READ ${WEB}/page/quorel.js QUOREL_JS)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${WEB}/page/quorel.css ${WEB}/page/quorel.js)
 configure_file(${WEB}/page/index.html ${CMAKE_BINARY_DIR}/index.html @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/LICENSE COPYONLY)
 configure_file(${WEB}/page/FONT-NOTICE ${CMAKE_BINARY_DIR}/FONT-NOTICE COPYONLY)

@@ -8,7 +8,7 @@
     title: {
       script: 'title.js',
       preload: ['title.wasm'],
-      heading: 'The title screen',
+      loading: 'Loading the title screen...',
       help: 'Esc ends the title while the scene is drawn; after the lettering any key ends it.',
       ended: 'The title screen has ended.',
       storage: false,
@@ -16,7 +16,7 @@
     reader: {
       script: 'reader.js',
       preload: ['reader.wasm', 'reader.data'],
-      heading: 'Lanterns Beyond the Still Lake',
+      loading: 'Loading the book...',
       help: 'PgDn PgUp, Down Up, Home End to move; F1 options; F2 go to page; F3 search, ' +
         'F4 with case; F5-F8 colours, F9 saves them; F10 bookmark, F11 removes it; Esc ends. ' +
         'Ctrl with a function key is that key.',
@@ -132,7 +132,8 @@
       this.syncing = true;
       FS.syncfs(false, (error) => {
         this.syncing = false;
-        if (error) fail('The browser refused to keep the bookmark and colours (IndexedDB): ' + error);
+        // As on the old disks, a save that cannot be made stops nothing.
+        if (error) console.warn('The bookmark and colours could not be written back to IndexedDB: ' + error);
         if (this.syncAgain) {
           this.syncAgain = false;
           this.fileSaved();
@@ -272,7 +273,7 @@
       fail('This browser cannot run WebAssembly, which the page needs.');
       return;
     }
-    setState('loading', 'Loading ' + program.heading.toLowerCase() + '...');
+    setState('loading', program.loading);
     window.Module = {
       page: page,
       noInitialRun: true,
@@ -298,7 +299,11 @@
   document.addEventListener('keydown', onKeyDown);
   window.addEventListener('resize', paint);
   document.addEventListener('fullscreenchange', paint);
+  // Leaving the page, or hiding it (a phone may end a hidden page unasked).
   window.addEventListener('pagehide', () => page.fileSaved());
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') page.fileSaved();
+  });
   document.getElementById('full-screen').addEventListener('click', toggleFullScreen);
   startAgain.addEventListener('click', restart);
   if (program) load();
