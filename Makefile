@@ -85,7 +85,7 @@ define web_build
 	@$(WEB_ENV) cmake -S . -B $(call quote,$(WEB_BUILD)) --preset=web \
 	    -DQUOREL_WERROR=$(WERROR) $(CMAKE_ARGS) >$(call quote,$(WEB_BUILD))/configure.log 2>&1 || \
 	    { cat $(call quote,$(WEB_BUILD))/configure.log; exit 1; }
-	@$(WEB_ENV) cmake --build $(call quote,$(WEB_BUILD)) -j $(JOBS)
+	@$(WEB_ENV) MAKEFLAGS="$$MAKEFLAGS --no-print-directory" cmake --build $(call quote,$(WEB_BUILD)) -j $(JOBS)
 endef
 
 .PHONY: all build run title test bench fuzz pictures install uninstall package clean web serve-web

@@ -277,7 +277,6 @@
     window.Module = {
       page: page,
       noInitialRun: true,
-      preRun: program.storage ? [mountStorage] : [],
       onRuntimeInitialized: startProgram,
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
@@ -293,6 +292,10 @@
     const script = document.createElement('script');
     script.src = program.script;
     script.onerror = () => fail('The program ' + program.script + ' could not be loaded.');
+    // The storage is read while the program's WebAssembly is compiled: the
+    // program's script has set up its file system by now, and its start
+    // waits for the storage as for its other dependencies.
+    if (program.storage) script.onload = mountStorage;
     document.body.appendChild(script);
   }
 
