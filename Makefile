@@ -32,7 +32,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_FLAGS    = --preset=fuzz $(CMAKE_ARGS)
 
 # make install: PREFIX/bin, PREFIX/share/man/man1, PREFIX/share/quorel,
-# PREFIX/share/doc/quorel, the title's desktop entry and icons, all under
+# PREFIX/share/doc/quorel, the desktop entries and icons, all under
 # DESTDIR when a packager sets it. A leading ~ in PREFIX is the home
 # directory, whichever shell expanded it or not.
 PREFIX     ?= /usr/local

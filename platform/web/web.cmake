@@ -18,32 +18,37 @@ find_program(NODE NAMES node nodejs REQUIRED)
 add_compile_options(-fexceptions -flto)
 add_link_options(-fexceptions -flto)
 
-add_library(quorel_runtime STATIC
-  platform/runtime/command_line.cpp platform/runtime/cp437.cpp platform/runtime/diagnostics.cpp
-  platform/runtime/end_signals.cpp platform/runtime/install_paths.cpp platform/runtime/keyboard.cpp
-  platform/runtime/locale.cpp platform/runtime/pc_keys.cpp platform/runtime/runtime.cpp
-  platform/runtime/session.cpp platform/runtime/textfile.cpp platform/runtime/utf8.cpp
-  ${WEB}/web_file_saved.cpp ${WEB}/web_sleep.cpp)
+# A layer's sources: the .cpp files of its folder but its tests, its fake
+# (testing.cpp, test_support.cpp) and the files named, which a file of
+# platform/web/ replaces or which the page has no use for.
+function(layer_sources out folder)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "(_test|/testing|/test_support)\\.cpp$")
+  foreach(left_out ${ARGN})
+    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${folder}/${left_out})
+  endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+layer_sources(RUNTIME_SOURCES platform/runtime file_saved.cpp sleep_until.cpp)
+add_library(quorel_runtime STATIC ${RUNTIME_SOURCES} ${WEB}/web_file_saved.cpp ${WEB}/web_sleep.cpp)
 set_source_files_properties(platform/runtime/command_line.cpp PROPERTIES
   COMPILE_DEFINITIONS QUOREL_VERSION="${PROJECT_VERSION}")
 
-# The canvas as the frame window of both programs.
+# The canvas as the frame window of both programs; none of the window
+# module's SDL and X11 code.
 add_library(quorel_window STATIC
   platform/window/geometry.cpp platform/window/paced_window.cpp
   ${WEB}/canvas_layout.cpp ${WEB}/web_keys.cpp ${WEB}/web_window_module.cpp)
 target_link_libraries(quorel_window PUBLIC quorel_runtime)
 
-add_library(quorel_console STATIC
-  platform/console/console.cpp platform/console/frame_diff.cpp platform/console/glyphs.cpp
-  platform/console/screen.cpp platform/console/screen_text.cpp platform/console/screen_writer.cpp
-  # The title's text screen outside graphics mode.
-  ${WEB}/web_line_console.cpp)
-target_link_libraries(quorel_console PUBLIC quorel_runtime)
-
-add_library(quorel_screen_console STATIC
-  platform/console/psf_font.cpp platform/console/screen_image.cpp platform/console/window_console.cpp
-  ${WEB}/web_console_choice.cpp ${WEB}/web_gzip_inflate.cpp ${WEB}/web_vga_console_font.cpp)
-target_link_libraries(quorel_screen_console PUBLIC quorel_console quorel_window)
+# The console with the window console and the title's text screen; not the
+# terminal backend (terminal/).
+layer_sources(CONSOLE_SOURCES platform/console console_choice.cpp gzip_inflate.cpp vga_console_font.cpp)
+add_library(quorel_console STATIC ${CONSOLE_SOURCES}
+  ${WEB}/web_console_choice.cpp ${WEB}/web_gzip_inflate.cpp ${WEB}/web_line_console.cpp
+  ${WEB}/web_vga_console_font.cpp)
+target_link_libraries(quorel_console PUBLIC quorel_window)
 
 # The stroked fonts, converted at build time by fontgen run under node with
 # the host's files.
@@ -63,10 +68,9 @@ add_custom_command(OUTPUT ${FONT_DATA}
   COMMENT "Converting the Hershey fonts into stroked font images"
   VERBATIM)
 
-add_library(quorel_graphics STATIC
-  platform/graphics/canvas.cpp platform/graphics/draw_time.cpp platform/graphics/graphics.cpp
-  platform/graphics/modes.cpp platform/graphics/offscreen.cpp platform/graphics/stroke_font.cpp
-  platform/graphics/text.cpp platform/graphics/window.cpp ${FONT_DATA} ${WEB}/web_png_file.cpp)
+# The kit without its PNG writer; fontgen and hershey.cpp are the build's.
+layer_sources(GRAPHICS_SOURCES platform/graphics fontgen.cpp hershey.cpp png_file.cpp)
+add_library(quorel_graphics STATIC ${GRAPHICS_SOURCES} ${FONT_DATA} ${WEB}/web_png_file.cpp)
 target_link_libraries(quorel_graphics PUBLIC quorel_window)
 
 # The VGA console font, inflated now, and the book: the reader's data.
@@ -93,18 +97,17 @@ set(PROGRAM_LINK_OPTIONS
   -sEXPORTED_FUNCTIONS=[_main,_malloc,_quorel_canvas_layout]
   -sEXPORTED_RUNTIME_METHODS=[ccall] -sINVOKE_RUN=0)
 
-add_executable(reader
-  reader/main.cpp reader/state.cpp reader/book.cpp reader/preferences.cpp reader/painter.cpp
-  reader/keyloop.cpp reader/prompt.cpp reader/search.cpp reader/options.cpp reader/reader.cpp)
-target_link_libraries(reader quorel_screen_console)
+layer_sources(READER_SOURCES reader)
+add_executable(reader ${READER_SOURCES})
+target_link_libraries(reader quorel_console)
 target_link_options(reader PRIVATE ${PROGRAM_LINK_OPTIONS} -lidbfs.js
   "SHELL:--preload-file ${BOOK}@/quorel/QUOREL.TXT"
   "SHELL:--preload-file ${PAGE_FONT}@/quorel/default8x16.psf")
 set_target_properties(reader PROPERTIES LINK_DEPENDS "${WEB}/web_window.js;${BOOK};${PAGE_FONT}")
 add_dependencies(reader page_font)
 
-add_executable(title
-  title/main.cpp title/title.cpp title/scene.cpp title/beam.cpp title/lettering.cpp)
+layer_sources(TITLE_SOURCES title)
+add_executable(title ${TITLE_SOURCES})
 target_link_libraries(title quorel_graphics quorel_console)
 target_link_options(title PRIVATE ${PROGRAM_LINK_OPTIONS})
 set_target_properties(title PROPERTIES LINK_DEPENDS "${WEB}/web_window.js")
