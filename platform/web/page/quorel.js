@@ -4,6 +4,9 @@
 'use strict';
 
 (function () {
+  // The page's way to its first frame, in the browser's performance
+  // timeline (performance.getEntriesByType('mark')), for anyone timing it.
+  performance.mark('quorel-page');
   const programs = {
     title: {
       script: 'title.js',
@@ -291,6 +294,7 @@
     }
     const script = document.createElement('script');
     script.src = program.script;
+    script.addEventListener('load', () => performance.mark('quorel-program-script'));
     script.onerror = () => fail('The program ' + program.script + ' could not be loaded.');
     // The storage is read while the program's WebAssembly is compiled: the
     // program's script has set up its file system by now, and its start
