@@ -3,7 +3,7 @@
 protocol: the reader's screens against the native renderer's pictures of
 the same keys, the bookmark kept across a reload, the title's final screen
 against its off-screen picture and its timeline, frames that keep coming
-during a page roll, the canvas in device pixels and full screen, and the
+during a page roll, a flood of keys held to the PC's 15, the canvas in device pixels and full screen, and the
 page's ended and error states.
 
 Usage: web_page.py <page dir> <reader-picture> <title> <title_timeline> <book> <scenario>
@@ -171,6 +171,27 @@ def reader_roll_never_freezes(browser, url, tools, workdir):
     check_frame(browser, tools, workdir, "0051", "page 2 (PgDn)")
 
 
+def flood_of_keys(browser, url, tools, workdir):
+    # 40 PgDn at once: the first rolls its page in while the others wait,
+    # 15 at the most as in the PC's keyboard buffer; the rest are dropped.
+    frames = open_program(browser, url, "reader")
+    sending = time.monotonic()
+    for _ in range(40):
+        press(browser, "PageDown")
+    # Each page rolled in while the keys were still coming made room for one more.
+    rolled_meanwhile = int((time.monotonic() - sending) / 0.207)
+    frames_settled(browser, frames, timeout=30)
+    shown = frame_pixels(browser)
+    for taken in range(1, 41):
+        if differing_pixels(expected_reader_screen(tools, workdir, "0051" * taken), shown) == 0:
+            break
+    else:
+        raise AssertionError("the screen is none of 1 to 40 PgDn")
+    check(16 <= taken <= 16 + rolled_meanwhile,
+          "PgDn taken %d times of 40: the first, the 15 the buffer holds and %d more for the pages rolled "
+          "while the keys came" % (taken, rolled_meanwhile))
+
+
 def title_final_screen(browser, url, tools, workdir):
     # The page's clock starts at EPOCH_S when the program starts, as the
     # off-screen run's does with SOURCE_DATE_EPOCH: the same stars.
@@ -249,6 +270,7 @@ SCENARIOS = {
     "reader_first_page": reader_first_page,
     "reader_keys": reader_keys,
     "reader_roll_never_freezes": reader_roll_never_freezes,
+    "flood_of_keys": flood_of_keys,
     "title_final_screen": title_final_screen,
     "device_pixels_and_full_screen": device_pixels_and_full_screen,
     "no_webassembly": no_webassembly,
