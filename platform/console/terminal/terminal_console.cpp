@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -44,14 +45,17 @@ namespace {
 
 // What a crash or a suspend puts back from inside a signal handler, where
 // only async-signal-safe calls may run: the bytes that give the terminal
-// back, written as they are, and the modes to set.
+// back, written as they are, and the modes to set. The bytes are kept whole
+// however long the terminal's strings are, in two slots: a new sequence
+// goes into the slot not in use and is then made the one in use, so a
+// handler that runs meanwhile writes the whole old one.
 struct TerminalRestore {
     int fd = -1;
     termios shellModes{};
     termios programModes{};
     bool haveModes = false;
-    char leave[512] = {};
-    std::size_t leaveLength = 0;
+    std::string leave[2];
+    volatile sig_atomic_t leaveInUse = 0;
 };
 TerminalRestore restore;
 
@@ -69,12 +73,19 @@ void writeRaw(int fd, const char* bytes, std::size_t length) {
 
 void giveTerminalBack() {
     if (restore.fd < 0) return;
-    writeRaw(restore.fd, restore.leave, restore.leaveLength);
+    const std::string& leave = restore.leave[restore.leaveInUse];
+    writeRaw(restore.fd, leave.data(), leave.size());
     if (restore.haveModes) tcsetattr(restore.fd, TCSADRAIN, &restore.shellModes);
 }
 
 void takeTerminalAgain() {
     if (restore.fd >= 0 && restore.haveModes) tcsetattr(restore.fd, TCSADRAIN, &restore.programModes);
+}
+
+// Too many files open, in the program (EMFILE) or in the whole system
+// (ENFILE): nothing else can be opened, whatever it is.
+bool outOfDescriptors(int error) {
+    return error == EMFILE || error == ENFILE;
 }
 
 // The terminal's size from the terminal itself; the terminfo entry's when it
@@ -112,6 +123,7 @@ private:
     void release(const std::string& farewell = "");
     std::string enterSequence() const;
     std::string leaveSequence() const;
+    std::string beyondScreenErased() const;
     bool send(const std::string& bytes);
     void loseTerminal();
     void repaint();
@@ -135,6 +147,9 @@ private:
     // out at least once.
     bool entering_ = true;
     bool entered_ = false;
+    // The terminal was resized where there is no alternate screen: what it
+    // shows beyond the 80x25 screen is to be erased with the next update.
+    bool erasingBeyond_ = false;
     std::optional<runtime::EndSignalGuard> endSignals_;
     std::optional<CrashGuard> crashGuard_;
     std::optional<ResizeWatch> resizeWatch_;
@@ -144,13 +159,20 @@ private:
 std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {
     const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        error = std::string("Cannot open the terminal /dev/tty (") + std::strerror(errno) +
-                "): run the program in a terminal window.";
+        error = std::string("Cannot open the terminal /dev/tty (") + std::strerror(errno) + ")";
+        if (!outOfDescriptors(errno)) error += ": run the program in a terminal window.";
         return nullptr;
     }
     const char* term = std::getenv("TERM");
     std::optional<TerminalCapabilities> caps = terminalCapabilitiesOf(term ? term : "", error);
     if (!caps) {
+        // The entry may be there and only the file holding it could not be
+        // opened: say so rather than call the type unknown.
+        if (const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC); probe >= 0)
+            ::close(probe);
+        else if (outOfDescriptors(errno))
+            error = std::string("Cannot use the terminal: its description cannot be read (") + std::strerror(errno) +
+                    ").";
         ::close(fd);
         return nullptr;
     }
@@ -239,11 +261,30 @@ std::string TerminalConsole::leaveSequence() const {
     return bytes;
 }
 
+// Erases what a terminal larger than the 80x25 screen shows beside and below
+// it, in plain attributes. Where there is no alternate screen a terminal
+// that grew may show anything there (tmux brings back lines of its
+// history), and erasing the whole screen at once would push the page into
+// the scrollback of some terminals: row by row, from the screen's edge on.
+std::string TerminalConsole::beyondScreenErased() const {
+    constexpr int kRows = TerminalCapabilities::kRows;
+    constexpr int kColumns = TerminalCapabilities::kColumns;
+    if (caps_.clearToEndOfLine.empty()) return "";
+    std::string bytes;
+    for (int row = 1; row <= rows_; ++row) {
+        if (row <= kRows && columns_ <= kColumns) continue;
+        bytes += caps_.moveTo(row, row <= kRows ? kColumns + 1 : 1);
+        bytes += caps_.clearToEndOfLine;
+    }
+    return bytes.empty() ? bytes : caps_.attributesOff + bytes;
+}
+
 // Keeps the leave sequence where the crash and suspend handlers find it.
 void TerminalConsole::prepareRestore() {
-    const std::string bytes = leaveSequence();
-    restore.leaveLength = std::min(bytes.size(), sizeof restore.leave);
-    std::memcpy(restore.leave, bytes.data(), restore.leaveLength);
+    const int unused = 1 - restore.leaveInUse;
+    restore.leave[unused] = leaveSequence();
+    std::atomic_signal_fence(std::memory_order_release);
+    restore.leaveInUse = unused;
 }
 
 // One write of a whole update. False when the terminal did not take it all
@@ -281,10 +322,13 @@ void TerminalConsole::present(const Screen& screen) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         TerminalUpdate update = updateTerminal(view_, screen, caps_, style_);
         if (update.bytes.empty()) return;
-        const std::string bytes = entering_ ? enterSequence() + update.bytes : update.bytes;
+        std::string bytes = entering_ ? enterSequence() : std::string();
+        if (erasingBeyond_) bytes += beyondScreenErased();
+        bytes += update.bytes;
         entered_ = entered_ || entering_;
         entering_ = false;
         if (send(bytes)) {
+            erasingBeyond_ = false;
             view_ = std::move(update.view);
             return;
         }
@@ -298,6 +342,7 @@ void TerminalConsole::repaint() {
     terminalSize(fd(), caps_, rows_, columns_);
     prepareRestore();
     loseTerminal();
+    erasingBeyond_ = caps_.enterFullScreen.empty();
     if (painted_) present(shown_);
 }
 
