@@ -6,10 +6,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/modes.h"
+#include "platform/runtime/sleep_until.h"
 
 namespace gfx {
 
@@ -28,7 +28,7 @@ public:
     // A pause on the real clock: sleeps until the deadline, taking in events
     // meanwhile. True as soon as the user closes the window.
     virtual bool sleepUntil(std::chrono::steady_clock::time_point deadline) {
-        std::this_thread::sleep_until(deadline);
+        dos::runtime::sleepUntil(deadline);
         return false;
     }
     // Graphics closes: write the picture, close the window.

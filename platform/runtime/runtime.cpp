@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <utility>
 
 #include "platform/runtime/diagnostics.h"
+#include "platform/runtime/sleep_until.h"
 
 namespace dos::runtime {
 namespace {
@@ -85,7 +85,7 @@ void advance(std::int64_t ms, Pause::Kind kind) {
         pauseDeadline(c.lastDeadline, std::chrono::steady_clock::now(), std::chrono::milliseconds(ms));
     c.lastDeadline = deadline;
     if (!c.sleeper) {
-        std::this_thread::sleep_until(deadline);
+        sleepUntil(deadline);
         return;
     }
     // A copy: the sleeper may end graphics, which takes it away.
