@@ -26,6 +26,10 @@ TIMEOUT_S = 15.0
 # bound, not a speed goal.
 END_AFTER_LOSS_S = 5.0
 PROTOCOL_LINE = re.compile(r"^\[\s*\d+\.\d+\]")  # WAYLAND_DEBUG's own lines
+# libwayland writes a logged message in several writes; on a busy machine one
+# can be cut by a line of its own, leaving a piece that names protocol
+# objects (interface@id) on a line alone.
+PROTOCOL_PIECE = re.compile(r"\b\w+@\d+\b")
 PROGRAMS = {"reader": "quorel-reader", "title": "quorel-title"}
 
 
@@ -82,7 +86,7 @@ class Program:
 
     def own_lines(self):
         """Standard error without the protocol log."""
-        return [line for line in self.stderr().splitlines() if line and not PROTOCOL_LINE.match(line)]
+        return [line for line in self.stderr().splitlines() if line and not PROTOCOL_LINE.match(line) and not PROTOCOL_PIECE.search(line)]
 
     def wait_for(self, text):
         deadline = time.monotonic() + TIMEOUT_S
