@@ -65,6 +65,8 @@ Settings Settings::fromEnvironment() {
     settings.outputPath = environment("QUOREL_OUTPUT");
     settings.offscreen = !settings.outputPath.empty();
     settings.console = environment("QUOREL_CONSOLE");
+    settings.graphics = environment("QUOREL_GRAPHICS");
+    settings.terminalPicture = environment("QUOREL_TERMINAL_PICTURE");
     settings.sourceDateEpoch = secondsIn(environment("SOURCE_DATE_EPOCH"));
     settings.noColor = !environment("NO_COLOR").empty();
     return settings;

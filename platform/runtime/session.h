@@ -35,6 +35,9 @@ struct Settings {
     std::string outputPath;  // QUOREL_OUTPUT: the picture an off-screen run writes
     bool offscreen = false;  // graphics draw off-screen (QUOREL_OUTPUT set)
     std::string console;     // QUOREL_CONSOLE: "terminal", "window", or "" to choose
+    std::string graphics;    // QUOREL_GRAPHICS: "terminal", "window", or "" to choose
+    // QUOREL_TERMINAL_PICTURE: "kitty", "sixel", "blocks", or "" to ask the terminal
+    std::string terminalPicture;
     // SOURCE_DATE_EPOCH: the time of day, in seconds since the epoch, that
     // the clock starts from, so that runs seeded by the time repeat.
     std::optional<std::int64_t> sourceDateEpoch;
