@@ -50,7 +50,7 @@ bool useScreenConsole() {
     }
     if (hasControllingTerminal()) return useTerminalConsole();
     std::string error;
-    if (frame::displayReachable(&error)) return useWindowConsole();
+    if (frame::displayReachable("quorel-reader", &error)) return useWindowConsole();
     return useTerminalConsole();
 }
 

@@ -75,24 +75,29 @@ bool outputUsable(const rt::Settings& settings) {
 // Where the screen is shown.
 enum class Output { Offscreen, Window, Terminal, None };
 
-// Off-screen when a picture is asked for; else where QUOREL_GRAPHICS says;
-// else in a window when a display can be reached, else in the terminal when
-// there is one. None, with why in *reason, when neither; an unknown
-// QUOREL_GRAPHICS is recorded as the error and gives nothing.
+// Off-screen when a picture is asked for; else in a window when a display
+// can be reached, else in the terminal when there is one, of these two only
+// the one QUOREL_GRAPHICS names where it names one. None, with why in
+// *reason, when neither; an unknown QUOREL_GRAPHICS is recorded as the
+// error and gives nothing.
 std::optional<Output> chooseOutput(const rt::Settings& settings, std::string* reason) {
     if (settings.offscreen) return Output::Offscreen;
     const std::string& name = settings.graphics;
-    if (name == "window") return Output::Window;
-    if (name == "terminal") return Output::Terminal;
-    if (!name.empty()) {
+    if (!name.empty() && name != "window" && name != "terminal") {
         recordError(grNotDetected, "Graphics hardware not detected (QUOREL_GRAPHICS \"" + rt::printable(name) +
                                        "\" is neither terminal nor window)");
         return std::nullopt;
     }
+    const std::string& forced = settings.terminalPicture;
+    if (!forced.empty() && forced != "kitty" && forced != "sixel" && forced != "blocks") {
+        recordError(grNotDetected, "Graphics hardware not detected (QUOREL_TERMINAL_PICTURE \"" +
+                                       rt::printable(forced) + "\" is none of kitty, sixel, blocks)");
+        return std::nullopt;
+    }
     std::string noDisplay, noTerminal;
-    if (windowSystemAvailable(&noDisplay)) return Output::Window;
-    if (terminalAvailable(&noTerminal)) return Output::Terminal;
-    *reason = noDisplay + "; " + noTerminal;
+    if (name != "terminal" && windowSystemAvailable(&noDisplay)) return Output::Window;
+    if (name != "window" && terminalAvailable(&noTerminal)) return Output::Terminal;
+    *reason = name == "window" ? noDisplay : name == "terminal" ? noTerminal : noDisplay + "; " + noTerminal;
     return Output::None;
 }
 
@@ -125,7 +130,8 @@ bool registered(const DriverImage* image) {
     return false;
 }
 
-std::unique_ptr<Backend> openBackend(const Mode& mode, const rt::Settings& settings, Output output) {
+std::unique_ptr<Backend> openBackend(const Mode& mode, const rt::Settings& settings, Output output,
+                                     const std::string& reason) {
     KitPart& k = kit();
     if (output == Output::Offscreen) {
         if (!rt::virtualClockInUse()) {
@@ -138,14 +144,14 @@ std::unique_ptr<Backend> openBackend(const Mode& mode, const rt::Settings& setti
                                     k.offscreenKeys ? k.offscreenKeys() : makeStdinKeys());
     }
     std::string error;
+    if (output == Output::None) {
+        // An adapter was named, and there is nowhere to show it.
+        if (reason.empty()) recordError(grNotDetected);
+        else recordError(grNotDetected, "Graphics hardware not detected (" + reason + ")");
+        return nullptr;
+    }
     if (output == Output::Terminal) {
-        const std::string& forced = settings.terminalPicture;
-        if (!forced.empty() && forced != "kitty" && forced != "sixel" && forced != "blocks") {
-            recordError(grNotDetected, "Graphics hardware not detected (QUOREL_TERMINAL_PICTURE \"" +
-                                           rt::printable(forced) + "\" is none of kitty, sixel, blocks)");
-            return nullptr;
-        }
-        std::unique_ptr<Backend> picture = openTerminalPicture(mode, forced, &error);
+        std::unique_ptr<Backend> picture = openTerminalPicture(mode, settings.terminalPicture, &error);
         if (!picture) recordError(grNotDetected, "Graphics hardware not detected (" + error + ")");
         return picture;
     }
@@ -291,13 +297,14 @@ const Adapter* chooseAdapter(int requested, const int* mode, const rt::Settings&
 // Opens the screen in the mode: a cleared framebuffer, the backend, default
 // settings, the kit's key source and hooks. False (with the error recorded)
 // when the backend cannot be opened.
-bool openScreen(const Adapter& adapter, int modeNumber, const rt::Settings& settings, Output output) {
+bool openScreen(const Adapter& adapter, int modeNumber, const rt::Settings& settings, Output output,
+                const std::string& reason) {
     KitPart& k = kit();
     OpenScreen& s = k.screen;
     s.adapter = &adapter;
     s.mode = *findMode(adapter, modeNumber);
     s.pixels = Framebuffer(static_cast<std::size_t>(s.mode.width) * s.mode.height);
-    s.backend = openBackend(s.mode, settings, output);
+    s.backend = openBackend(s.mode, settings, output, reason);
     if (!s.backend) {
         s.mode = Mode{};
         s.pixels = Framebuffer();
@@ -331,7 +338,7 @@ void initgraph(int* driver, int* mode, const char*) {
                                                                       : chooseOutput(settings, &reason);
     const Adapter* adapter =
         output ? chooseAdapter(requested, mode, settings, *output, reason, &modeNumber) : nullptr;
-    if (!adapter || !openScreen(*adapter, modeNumber, settings, *output)) {
+    if (!adapter || !openScreen(*adapter, modeNumber, settings, *output, reason)) {
         if (driver) *driver = kit().error.result;
         return;
     }

@@ -78,8 +78,9 @@ int PictureTerminalInput::heldForMs() const {
 }
 
 // One byte that is a key, or what came instead. What the filter holds is
-// given up on once its rest is overdue: an Esc after the escape delay, a
-// reply begun after kReplyGapMs.
+// waited for whatever the read, and given up on once its rest is overdue
+// (an Esc after the escape delay, a reply begun after kReplyGapMs), so
+// nothing is left held when the key reader goes to sleep on the terminal.
 con::TerminalRead PictureTerminalInput::readTerminal(con::Read how) {
     for (;;) {
         if (keys_.empty() && con::takeResize()) return {std::nullopt, con::Delivery::only(con::Delivery::Kind::Resize)};
@@ -88,23 +89,16 @@ con::TerminalRead PictureTerminalInput::readTerminal(con::Read how) {
             keys_.erase(0, 1);
             return {byte, {}};
         }
-        int timeoutMs = timeoutOf(how);
-        if (filter_.holding()) {
-            const int left = std::max(0, holdLimitMs() - heldForMs());
-            timeoutMs = timeoutMs < 0 ? left : std::min(timeoutMs, left);
-        }
-        const Chunk got = readChunk(timeoutMs);
+        const bool holding = filter_.holding();
+        const Chunk got = readChunk(holding ? std::max(0, holdLimitMs() - heldForMs()) : timeoutOf(how));
         if (!got.bytes.empty()) {
             takeIn(got.bytes);
             continue;
         }
-        if (got.otherwise == con::Delivery::Kind::Nothing && filter_.holding() && heldForMs() >= holdLimitMs()) {
-            keys_ += filter_.release();
+        if (holding && got.otherwise == con::Delivery::Kind::Nothing) {
+            if (heldForMs() >= holdLimitMs()) keys_ += filter_.release();
             continue;
         }
-        // A blocking read woken for what is held, or by a resize (taken
-        // above), goes on.
-        if (how == con::Read::Blocking && got.otherwise == con::Delivery::Kind::Nothing) continue;
         return {std::nullopt, con::Delivery::only(got.otherwise)};
     }
 }

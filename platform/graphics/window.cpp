@@ -11,6 +11,9 @@ namespace gfx {
 
 namespace {
 
+// The window's class: the desktop entry's StartupWMClass.
+constexpr const char* kWindowClass = "quorel-title";
+
 // The longest a blocking key read sleeps: it bounds how late a quit is seen.
 constexpr int kLongestWaitMs = 500;
 
@@ -67,11 +70,11 @@ dos::frame::Size frameOf(const Mode& mode) {
 }  // namespace
 
 bool windowSystemAvailable(std::string* reason) {
-    return dos::frame::displayReachable(reason);
+    return dos::frame::displayReachable(kWindowClass, reason);
 }
 
 std::unique_ptr<Backend> openWindow(const Mode& mode, std::string* error) {
-    auto window = dos::frame::openFrameWindow({"Quorel", "quorel-title", frameOf(mode)}, error);
+    auto window = dos::frame::openFrameWindow({"Quorel", kWindowClass, frameOf(mode)}, error);
     if (!window) return nullptr;
     return std::make_unique<WindowBackend>(mode, std::move(window));
 }

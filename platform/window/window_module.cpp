@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/runtime/install_paths.h"
@@ -45,7 +46,9 @@ const Module& module() {
 
 }  // namespace
 
-bool displayReachable(std::string* error) {
+bool displayReachable(const char* windowClass, std::string* error) {
+    // A class the user set in the environment wins, as in openWindow.
+    for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"}) setenv(name, windowClass, 0);
     const Module& m = module();
     if (!m.error.empty()) {
         *error = m.error;

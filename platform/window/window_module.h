@@ -12,7 +12,10 @@ namespace dos::frame {
 
 // True when a window can be opened here: the module loads and a real
 // display (X11 or Wayland) answers. Otherwise false, with why in *error.
-bool displayReachable(std::string* error);
+// The video system started to ask stays for the window that follows, and
+// SDL 2 takes a window's class from the environment when it starts: the
+// class of that window (WindowRequest::windowClass) is given here.
+bool displayReachable(const char* windowClass, std::string* error);
 
 // Opens a window; null with the reason in *error.
 std::unique_ptr<FrameWindow> openFrameWindow(const WindowRequest& request, std::string* error);

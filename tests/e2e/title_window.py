@@ -44,7 +44,10 @@ def main():
     program = None
     try:
         env = {k: v for k, v in os.environ.items() if not k.startswith("QUOREL_")}
-        env.update(DISPLAY=server.name, QUOREL_ADAPTER="vga", SDL_AUDIODRIVER="dummy")
+        # No adapter named: detection looks for the display first, as when
+        # the title is started from the desktop's menu, and the window must
+        # still have its class.
+        env.update(DISPLAY=server.name, SDL_AUDIODRIVER="dummy")
         program = subprocess.Popen([title], env=env, stdin=subprocess.DEVNULL,
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 
