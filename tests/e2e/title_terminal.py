@@ -10,7 +10,8 @@ same size:
 - kitty_vga: the kitty graphics protocol's commands parsed here, their
   zlib payload decoded;
 - blocks_tmux_direct, blocks_tmux_256: half blocks in tmux, each cell's two
-  colours from capture-pane -e;
+  colours from capture-pane -e; resize_in_tmux: the same, and again after
+  the window is resized at the final screen;
 - esc_during_stars: Esc while the stars appear ends the title with 0 and
   the terminal restored (modes, the shell's screen, the cursor);
 - xterm_vt340: xterm as a VT340 under Xvfb, left to answer for itself:
@@ -319,10 +320,48 @@ def nearest_256(color):
     return min(candidates, key=lambda c: sum((a - b) ** 2 for a, b in zip(c[1], color)))[0]
 
 
-def blocks_in_tmux(colors):
-    """Half blocks in tmux at 80x25: every cell of the picture shows the two
-    pixels of the expected picture, the upper as its foreground under U+2580
-    and the lower as its background (a blank where both are one colour)."""
+def cells_wrong(final, screens, columns, rows, colors):
+    """The cells of the half-block picture on the screen rows `final` that
+    differ from the closest of the screens: every cell shows the two pixels
+    of the expected picture, the upper as its foreground under U+2580 and
+    the lower as its background (a blank where both are one colour)."""
+    width, height, column, row = layout("blocks", columns, rows, 1, 2)
+    best = None
+    for screen in screens:
+        picture = scaled(screen, width, height)
+        pixel = lambda x, y: tuple(picture[(y * width + x) * 3:(y * width + x) * 3 + 3]) if y < height else (0, 0, 0)
+        wrong = []
+        for r in range((height + 1) // 2):
+            cells = cells_of(final[row - 1 + r])
+            for x in range(width):
+                top, bottom = pixel(x, 2 * r), pixel(x, 2 * r + 1)
+                if colors == "256":
+                    top, bottom = ("256", nearest_256(top)), ("256", nearest_256(bottom))
+                char, fg, bg = cells[column - 1 + x] if column - 1 + x < len(cells) else (" ", None, None)
+                shown = (bg, bg) if char == " " else (fg, bg)
+                if char not in (" ", "\u2580") or shown != (top, bottom):
+                    wrong.append((r, x, char, shown, (top, bottom)))
+        if best is None or len(wrong) < len(best):
+            best = wrong
+    return best
+
+
+def settled_screen(tmux):
+    """The pane with its colours once it has stopped changing."""
+    final, same_since = None, time.monotonic()
+    deadline = time.monotonic() + RUN_LIMIT_S
+    while time.monotonic() < deadline and time.monotonic() - same_since < FINAL_QUIET_S + 1:
+        rows_now = tmux.rows_now(escapes=True)
+        if rows_now != final:
+            final, same_since = rows_now, time.monotonic()
+        time.sleep(0.25)
+    return final
+
+
+def blocks_in_tmux(colors, resized_to=None):
+    """Half blocks in tmux at 80x25: each cell's two colours are the expected
+    picture's two pixels. With `resized_to`, the window is then resized and
+    the picture must be drawn again at the new size."""
     def scenario(title, workdir):
         need("convert")
         columns, rows = 80, 25
@@ -336,33 +375,14 @@ def blocks_in_tmux(colors):
             tmux.wait_for("the prompt", lambda rows: rows[0].startswith("$"))
             tmux.run("send-keys", "clear; %s; echo \"title ended: $?\"" % shlex.quote(title), "Enter")
             time.sleep(2.0)
-            final, same_since = None, time.monotonic()
-            deadline = time.monotonic() + RUN_LIMIT_S
-            while time.monotonic() < deadline and time.monotonic() - same_since < FINAL_QUIET_S + 1:
-                rows_now = tmux.rows_now(escapes=True)
-                if rows_now != final:
-                    final, same_since = rows_now, time.monotonic()
-                time.sleep(0.25)
-            width, height, column, row = layout("blocks", columns, rows, 1, 2)
-            best = None
-            for screen in screens:
-                picture = scaled(screen, width, height)
-                wrong = []
-                for r in range((height + 1) // 2):
-                    cells = cells_of(final[row - 1 + r])
-                    for x in range(width):
-                        top = tuple(picture[((2 * r) * width + x) * 3:((2 * r) * width + x) * 3 + 3])
-                        bottom = tuple(picture[((2 * r + 1) * width + x) * 3:((2 * r + 1) * width + x) * 3 + 3]) \
-                            if 2 * r + 1 < height else (0, 0, 0)
-                        if colors == "256":
-                            top, bottom = ("256", nearest_256(top)), ("256", nearest_256(bottom))
-                        char, fg, bg = cells[column - 1 + x]
-                        shown = (bg, bg) if char == " " else (fg, bg)
-                        if char not in (" ", "\u2580") or shown != (top, bottom):
-                            wrong.append((r, x, char, shown, (top, bottom)))
-                if best is None or len(wrong) < len(best):
-                    best = wrong
-            assert not best, "%d cells differ, the first: %s" % (len(best), best[:3])
+            wrong = cells_wrong(settled_screen(tmux), screens, columns, rows, colors)
+            assert not wrong, "%d cells differ, the first: %s" % (len(wrong), wrong[:3])
+            if resized_to:
+                columns, rows = resized_to
+                tmux.run("resize-window", "-x", str(columns), "-y", str(rows))
+                wrong = cells_wrong(settled_screen(tmux), screens, columns, rows, colors)
+                assert not wrong, "after the resize to %dx%d, %d cells differ, the first: %s" % (
+                    columns, rows, len(wrong), wrong[:3])
             tmux.run("send-keys", "x")
             tmux.wait_for("the shell again", lambda rows: any("title ended: 0" in r for r in rows))
         finally:
@@ -457,6 +477,7 @@ SCENARIOS = {
     "kitty_vga": picture_protocol("kitty", "vga"),
     "blocks_tmux_direct": blocks_in_tmux("direct"),
     "blocks_tmux_256": blocks_in_tmux("256"),
+    "resize_in_tmux": blocks_in_tmux("direct", resized_to=(120, 40)),
     "esc_during_stars": esc_during_stars,
     "xterm_vt340": xterm_vt340,
 }
