@@ -13,7 +13,6 @@ import fcntl
 import json
 import os
 import pty
-import select
 import struct
 import subprocess
 import sys
@@ -26,6 +25,9 @@ CELL_W, CELL_H = 8, 16
 QUIET_S = 2.5    # without output this long after the timeline: the final screen is in
 LIMIT_S = 60.0
 EPOCH = "1700000000"
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from title_terminal import read_some  # noqa: E402
 
 
 def virtual_ms(builddir):
@@ -48,14 +50,10 @@ def read_until_quiet(fd, quiet_s, limit_s):
     """Bytes until quiet_s without any; (bytes, time of the last one)."""
     got, last, started = b"", time.monotonic(), time.monotonic()
     while time.monotonic() - started < limit_s:
-        ready, _, _ = select.select([fd], [], [], 0.02)
-        if ready:
-            try:
-                chunk = os.read(fd, 1 << 16)
-            except OSError:
-                break
-            if not chunk:
-                break
+        chunk = read_some(fd, 0.02)
+        if chunk is None:
+            break
+        if chunk:
             got += chunk
             last = time.monotonic()
         elif time.monotonic() - last >= quiet_s:

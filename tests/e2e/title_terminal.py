@@ -119,29 +119,36 @@ def layout(kind, columns, rows, cell_w, cell_h):
     return width, height, (area_w - width) // 2 // cell_w + 1, (area_h - height) // 2 // cell_h + 1
 
 
-def run_in_pty(argv, env, columns, rows, cell_w, cell_h, key=b"x", key_at_s=None):
+def read_some(fd, wait_s):
+    """What the program wrote within wait_s: b"" for nothing yet, None once
+    it has let go of the terminal."""
+    ready, _, _ = select.select([fd], [], [], wait_s)
+    if not ready:
+        return b""
+    try:
+        return os.read(fd, 1 << 16) or None
+    except OSError:
+        return None
+
+
+def run_in_pty(argv, env, columns, rows, cell_w, cell_h, key=b"x"):
     """Runs the program on a pseudo-terminal of the size given (in cells and
-    pixels). The key is typed at key_at_s, or once the final screen is in;
-    returns (everything written, exit status)."""
+    pixels). The key is typed once the final screen is in; returns
+    (everything written, exit status)."""
     pid, fd = pty.fork()
     if pid == 0:
         fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, columns * cell_w, rows * cell_h))
         os.execve(argv[0], argv, env)
     output, started, last, typed = b"", time.monotonic(), time.monotonic(), False
     while time.monotonic() - started < RUN_LIMIT_S:
-        ready, _, _ = select.select([fd], [], [], 0.05)
+        chunk = read_some(fd, 0.05)
         now = time.monotonic()
-        if ready:
-            try:
-                chunk = os.read(fd, 1 << 16)
-            except OSError:
-                break
-            if not chunk:
-                break
+        if chunk is None:
+            break
+        if chunk:
             output += chunk
             last = now
-        elif not typed and (now - started >= key_at_s if key_at_s is not None
-                            else now - started > 8.0 and now - last >= FINAL_QUIET_S):
+        elif not typed and now - started > 8.0 and now - last >= FINAL_QUIET_S:
             os.write(fd, key)
             typed = True
     else:
