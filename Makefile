@@ -1,12 +1,16 @@
 # Front door over CMake. Every target first installs what it needs that is missing.
+# The three configurations (release, sanitizer, fuzz) are CMakePresets.json's;
+# the settings below are given on top of them.
 BUILD      ?= build
-BUILD_TYPE ?= RelWithDebInfo
+# Empty: the preset's (RelWithDebInfo).
+BUILD_TYPE ?=
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR     ?= OFF
 # More CMake arguments for the build tree, for example
 # CMAKE_ARGS=-DHERSHEY_FONTS_DIR=/opt/hershey where the fonts live elsewhere.
 CMAKE_ARGS ?=
-CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUOREL_WERROR=$(WERROR) $(CMAKE_ARGS)
+CMAKE_FLAGS = --preset=release $(if $(BUILD_TYPE),-DCMAKE_BUILD_TYPE=$(BUILD_TYPE)) \
+              -DQUOREL_WERROR=$(WERROR) $(CMAKE_ARGS)
 
 # One shell word for any text: $(call quote,$(BUILD)) puts it in single
 # quotes, its own single quotes escaped. Every path reaches the shell this
@@ -20,16 +24,15 @@ quote = '$(subst ','\'',$(1))'
 # fast). scripts/run-tests shows one progress line and a summary; the build
 # and test logs stay in each tree and are shown when something fails.
 ASAN_BUILD  ?= build-asan
-ASAN_FLAGS   = -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
-               -DQUOREL_WERROR=$(WERROR) -DQUOREL_SANITIZE=ON -DQUOREL_BENCHMARKS=OFF $(CMAKE_ARGS)
+ASAN_FLAGS   = --preset=sanitizer -DQUOREL_WERROR=$(WERROR) $(CMAKE_ARGS)
 
 # make fuzz: a clang tree with libFuzzer; each target runs FUZZ_SECONDS.
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_FLAGS    = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOREL_FUZZ=ON -DQUOREL_BENCHMARKS=OFF $(CMAKE_ARGS)
+FUZZ_FLAGS    = --preset=fuzz $(CMAKE_ARGS)
 
 # make install: PREFIX/bin, PREFIX/share/man/man1, PREFIX/share/quorel,
-# PREFIX/share/doc/quorel, the title's desktop entry and icons, all under
+# PREFIX/share/doc/quorel, the desktop entries and icons, all under
 # DESTDIR when a packager sets it. A leading ~ in PREFIX is the home
 # directory, whichever shell expanded it or not.
 PREFIX     ?= /usr/local
@@ -40,14 +43,15 @@ DESTDIR    ?=
 # uninstall works from.
 INSTALLED  ?= installed-files.txt
 
-# make run, make title and make install say in one line what they do and
-# build just what they need; the build's own output shows only when it fails
-# (in full) or warns. $(1): the targets. Files that make writes in the tree
+# make run, make title, make bench and make install say in one line what they
+# do and build just what they need; the build's own output shows only when it
+# fails (in full) or warns. $(1): the targets; $(2): more groups of
+# scripts/install-deps than build. Files that make writes in the tree
 # are removed before they are written again, so those a `sudo make install`
 # left owned by root never stop the user's next build or install.
 BUILD_LOG   = $(BUILD)/last-build.log
 define quiet_build
-	@scripts/install-deps build
+	@scripts/install-deps build $(2)
 	@echo Building Quorel in $(call quote,$(BUILD)/) ...
 	@mkdir -p $(call quote,$(BUILD)) && rm -f $(call quote,$(BUILD_LOG))
 	@{ cmake -S . -B $(call quote,$(BUILD)) $(CMAKE_FLAGS) && \
@@ -91,18 +95,16 @@ test:
 	@scripts/install-deps build test
 	@scripts/run-tests --jobs $(JOBS) \
 	    --tree $(call quote,$(BUILD)) $(CMAKE_FLAGS) -DQUOREL_TESTS=ON \
-	    --sanitizer-tree $(call quote,$(ASAN_BUILD)) $(ASAN_FLAGS) -DQUOREL_TESTS=ON
+	    --sanitizer-tree $(call quote,$(ASAN_BUILD)) $(ASAN_FLAGS)
 
 fuzz:
 	@scripts/install-deps build fuzz
-	@CC=clang CXX=clang++ cmake -S . -B $(call quote,$(FUZZ_BUILD)) $(FUZZ_FLAGS) >/dev/null
+	@cmake -S . -B $(call quote,$(FUZZ_BUILD)) $(FUZZ_FLAGS) >/dev/null
 	@cmake --build $(call quote,$(FUZZ_BUILD)) --target fuzz_targets -j $(JOBS)
 	@fuzz/run $(call quote,$(FUZZ_BUILD)) $(FUZZ_SECONDS)
 
 bench:
-	@scripts/install-deps build bench
-	@cmake -S . -B $(call quote,$(BUILD)) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(call quote,$(BUILD)) -j $(JOBS)
+	$(call quiet_build,all,bench)
 	@bench/run $(call quote,$(BUILD))
 
 install:

@@ -17,7 +17,6 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 import x11  # noqa: E402
-from title_faults import window_pixels  # noqa: E402
 
 ADAPTERS = ["vga", "ega", "herc"]
 # The benchmark's index of each adapter in titleInProcess (title_bench.cpp).
@@ -65,7 +64,7 @@ def measure(server, title, adapter, timeline_s):
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         window = server.wait_for_window("quorel-title", LIMIT_S, lambda: program.poll() is None)
-        shown = lambda points: window_pixels(server, window, points)
+        shown = lambda points: server.colours_at(window, points)
         threads = 0
         while window and time.monotonic() - started < LIMIT_S and program.poll() is None:
             threads = max(threads, status_field(program.pid, "Threads"))

@@ -12,6 +12,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/testing.h"
 #include "platform/runtime/testing.h"
+#include "title/title.h"
 
 namespace {
 
@@ -25,13 +26,8 @@ void openGraphics(fuzz::Input& in) {
     // Each input on a platform of its own, as each test has.
     dos::runtime::testing::startSession();
     testing::startOffscreen(ADAPTERS[in.byte() % std::size(ADAPTERS)]);
-    registerfarbgidriver(EGAVGA);
-    registerfarbgidriver(CGA);
-    registerfarbgidriver(HERC);
-    registerfarbgifont(SANS);
-    registerfarbgifont(TRIP);
-    registerfarbgifont(GOTH);
-    registerfarbgifont(LITT);
+    // The drivers and fonts the title program registers.
+    title::registerImages();
     int driver = DETECT, mode = 0;
     initgraph(&driver, &mode, "");
     fuzz::require(graphresult() == grOk);

@@ -1,5 +1,7 @@
-// The reader on the terminal.
+// The reader program: the book on the terminal, or in a window of its own
+// (useScreenConsole chooses).
 #include "platform/console/console.h"
+#include "platform/runtime/book_folder.h"
 #include "platform/runtime/command_line.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/session.h"
@@ -21,6 +23,9 @@ const dos::runtime::ProgramInfo kReader{
 int main(int argc, char** argv) {
     if (const auto status = dos::runtime::answerCommandLine(argc, argv, kReader)) return *status;
     dos::runtime::Session session(dos::runtime::SessionSetup::fromEnvironment());
+    // A start from the desktop keeps the files in the user's own book
+    // folder (QUOREL_BOOK_DIR); the folder has said why when it cannot.
+    if (!dos::runtime::enterBookFolder()) return 1;
     // Without a terminal or a window there is nothing to show the book on;
     // the console has said why.
     if (!dos::useScreenConsole()) return 1;

@@ -1,18 +1,15 @@
 #include "reader/options.h"
 
 #include <cstdint>
-#include <vector>
 
 #include "reader/console_layer.h"
 #include "reader/painter.h"
+#include "reader/preferences.h"
 #include "reader/state.h"
 
 namespace reader {
 
 namespace {
-
-const char COLOR_FILE[] = "COLOR.SET";
-const char BOOKMARK_FILE[] = "BOOKMARK";
 
 // The panel: 54 columns by 17 rows with its top-left cell at column 14, row 5.
 constexpr int PANEL_LEFT = 14;
@@ -78,8 +75,6 @@ void stepColor(std::int16_t& color, int limit, void (*repaint)()) {
     repaint();
 }
 
-std::uint8_t lowByte(std::int16_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
-
 }  // namespace
 
 void showOptionsPanel() {
@@ -98,12 +93,10 @@ void nextBarBackColor() { stepColor(barBackColor, 8, drawBars); }
 void nextPageTextColor() { stepColor(pageTextColor, 16, repaintPageAtOnce); }
 void nextPageBackColor() { stepColor(pageBackColor, 8, repaintPageAtOnce); }
 
-// The save replaces the file whole or leaves the old one; a failure is not
-// reported, as the message below shows in either case.
+// The message shows whether or not the file could be written.
 void saveColors() {
     if (!colorDisplay) return;
-    writeTextFile(COLOR_FILE, {lowByte(barTextColor), lowByte(barBackColor),
-                               lowByte(pageTextColor), lowByte(pageBackColor)});
+    writeColorSet();
     clrscr();
     cprintf("%s", " Color settings saved...");
     sleep(1);
@@ -123,7 +116,7 @@ void removeBookmark() {
 }
 
 void saveBookmark() {
-    writeTextFile(BOOKMARK_FILE, {lowByte(bookmarkPage)});
+    writeBookmark();
     drawBars();
 }
 

@@ -1,5 +1,5 @@
 // The options panel of F1, the colour keys F5 to F9 and the bookmark keys
-// F10 and F11, with the two preference files they write.
+// F10 and F11, which save the preference files (reader/preferences.h).
 #pragma once
 
 namespace reader {

@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "platform/console/cp437.h"
+#include "platform/runtime/cp437.h"
 #include "platform/runtime/utf8.h"
 
 namespace dos::console {

@@ -40,5 +40,31 @@ TEST(ScreenText, GlyphsInEitherEncoding) {
     EXPECT_EQ(screenAsText(screen, TextEncoding::Ascii), "+=+ cafe o*\n");
 }
 
+// The platform's lines for standard error, shown under a program's last
+// message in the window: after one blank row, wrapped, in light grey, cut
+// off at the bottom row rather than scroll the message away.
+TEST(ScreenText, LinesGoBelowTheMessageAsFarAsThereIsRoom) {
+    Screen message = screenWith("Unable to find file QUOREL.TXT\r\n\nProgram terminated...\r\n");
+    setTextColor(message, 14);
+    const Screen shown = withLinesBelow(message, {"reader: QUOREL.TXT cannot be opened in /home/\xC3\xA9l\xC3\xA8ve \xE2\x9C\x93"});
+    EXPECT_EQ(screenAsText(shown, TextEncoding::Utf8),
+              "Unable to find file QUOREL.TXT\n\nProgram terminated...\n\n"
+              "reader: QUOREL.TXT cannot be opened in /home/\xC3\xA9l\xC3\xA8ve ?\n");
+    EXPECT_EQ(shown.at(1, 5).attr, kDefaultAttr);
+
+    const std::string wide(200, 'x');
+    const Screen wrapped = withLinesBelow(message, {wide, "second"});
+    EXPECT_EQ(wrapped.rowBytes(5), std::string(80, 'x'));
+    EXPECT_EQ(wrapped.rowBytes(7), std::string(40, 'x') + std::string(40, ' '));
+    EXPECT_EQ(wrapped.rowBytes(8).substr(0, 6), "second");
+
+    const Screen full = withLinesBelow(message, std::vector<std::string>(30, "line"));
+    EXPECT_EQ(full.rowBytes(1).substr(0, 6), "Unable") << "the message stays in view";
+    EXPECT_EQ(full.rowBytes(25).substr(0, 4), "line");
+
+    EXPECT_EQ(screenAsText(withLinesBelow(Screen{}, {"alone"}), TextEncoding::Ascii), "alone\n");
+    EXPECT_EQ(withLinesBelow(message, {}), message);
+}
+
 }  // namespace
 }  // namespace dos::console

@@ -9,6 +9,7 @@
 #include "platform/console/psf_font.h"
 #include "platform/console/screen_image.h"
 #include "platform/console/screen_text.h"
+#include "platform/runtime/diagnostics.h"
 #include "platform/runtime/end_signals.h"
 #include "platform/runtime/pc_palette.h"
 #include "platform/runtime/runtime.h"
@@ -62,14 +63,17 @@ public:
 
     // A screen left with a message on it (no book, too little memory) stays
     // in view until a key or the close button, as the PC's screen kept it,
-    // and its text also goes to standard error.
+    // and its text also goes to standard error. The platform's own lines
+    // for standard error (where the book was looked for) are shown under
+    // the message too: a window started from a menu has nowhere else to
+    // show them.
     void finish(const Screen& last) override {
         // Closed, or ended by a signal: no message to keep.
         if (closed_ || runtime::endingStatus() != 0) return;
         const std::string text = screenAsText(last, TextEncoding::Utf8);
         if (text.empty()) return;
         std::fputs(text.c_str(), stderr);
-        shown_ = last;
+        shown_ = withLinesBelow(last, runtime::linesToReport());
         // Keys typed before the message came are not the key that ends it.
         window_.keys() = TypeAhead{};
         bool closed = false;

@@ -9,6 +9,7 @@ if(NOT HERSHEY_FONTS_DIR)
 endif()
 
 add_library(quorel_hershey STATIC hershey.cpp)
+target_include_directories(quorel_hershey PUBLIC ${CMAKE_SOURCE_DIR})
 
 add_executable(fontgen fontgen.cpp)
 target_link_libraries(fontgen PRIVATE quorel_hershey)
@@ -28,6 +29,7 @@ add_custom_command(
 configure_file(HERSHEY-NOTICE ${CMAKE_CURRENT_BINARY_DIR}/HERSHEY-NOTICE COPYONLY)
 
 add_library(quorel_fonts STATIC stroke_font.cpp ${QUOREL_FONT_DATA})
+target_include_directories(quorel_fonts PUBLIC ${CMAKE_SOURCE_DIR})
 
 if(QUOREL_TESTS)
 add_executable(stroke_font_test stroke_font_test.cpp hershey_test.cpp)

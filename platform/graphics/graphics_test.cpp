@@ -447,6 +447,8 @@ TEST_F(KitTest, PictureHasTheModesSizeAndPalette) {
           {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF}}},
         {"herc", 720, 348, {{0, 0, 0}, {255, 255, 255}, {255, 255, 255}, {255, 255, 255}}},
         {"cga", 640, 200, {{0, 0, 0}, {255, 255, 255}, {255, 255, 255}}},
+        // The four-colour mode 0: palette 0, green, red and brown on black.
+        {"cga320", 320, 200, {{0, 0, 0}, {0, 0xAA, 0}, {0xAA, 0, 0}, {0xAA, 0x55, 0}}},
     };
     for (const auto& c : cases) {
         const std::string path = dir + "/" + c.adapter + ".png";
@@ -469,7 +471,7 @@ TEST_F(KitTest, PictureHasTheModesSizeAndPalette) {
     for (const auto& entry : std::filesystem::directory_iterator(dir))
         names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"cga.png", "ega.png", "herc.png"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"cga.png", "cga320.png", "ega.png", "herc.png"}));
 }
 
 TEST_F(KitTest, TestRunsWriteNoPictureUnlessAsked) {

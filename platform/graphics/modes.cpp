@@ -1,5 +1,8 @@
 #include "platform/graphics/modes.h"
 
+#include <array>
+#include <cstddef>
+
 #include "platform/graphics/graphics.h"
 
 namespace gfx {
@@ -33,14 +36,24 @@ const Adapter kAdapters[] = {
     {"none", 0, nullptr, nullptr, 0, -1},
 };
 
-constexpr Rgb kMonoPalette[2] = {{0x00, 0x00, 0x00}, {0xFF, 0xFF, 0xFF}};
-// The four CGA palettes of the 320x200 mode (modes 0 to 3), background black.
-constexpr Rgb kCgaPalettes[4][4] = {
-    {{0, 0, 0}, {0x00, 0xAA, 0x00}, {0xAA, 0x00, 0x00}, {0xAA, 0x55, 0x00}},
-    {{0, 0, 0}, {0x00, 0xAA, 0xAA}, {0xAA, 0x00, 0xAA}, {0xAA, 0xAA, 0xAA}},
-    {{0, 0, 0}, {0x55, 0xFF, 0x55}, {0xFF, 0x55, 0x55}, {0xFF, 0xFF, 0x55}},
-    {{0, 0, 0}, {0x55, 0xFF, 0xFF}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0xFF}},
-};
+// The colours of the two- and four-colour modes, as colour numbers of the
+// PC palette: black and white; and the four CGA palettes of the 320x200 mode
+// (modes 0 to 3) on black: green, red, brown; cyan, magenta, light grey; and
+// the bright forms of both.
+constexpr std::uint8_t kMonoColors[2] = {0, 15};
+constexpr std::uint8_t kCgaColors[4][4] = {{0, 2, 4, 6}, {0, 3, 5, 7}, {0, 10, 12, 14}, {0, 11, 13, 15}};
+
+// The colours of the PC palette that the numbers name.
+template <std::size_t N>
+constexpr std::array<Rgb, N> pcColors(const std::uint8_t (&numbers)[N]) {
+    std::array<Rgb, N> colors{};
+    for (std::size_t i = 0; i < N; ++i) colors[i] = dos::kPcPalette[numbers[i]];
+    return colors;
+}
+
+constexpr std::array<Rgb, 2> kMonoPalette = pcColors(kMonoColors);
+constexpr std::array<Rgb, 4> kCgaPalettes[4] = {pcColors(kCgaColors[0]), pcColors(kCgaColors[1]),
+                                                pcColors(kCgaColors[2]), pcColors(kCgaColors[3])};
 
 }  // namespace
 
@@ -73,8 +86,8 @@ std::uint8_t deviceColor(const Mode& mode, int color) {
 
 const Rgb* modePalette(const Mode& mode) {
     switch (mode.colors) {
-        case 2: return kMonoPalette;
-        case 4: return kCgaPalettes[mode.number & 3];
+        case 2: return kMonoPalette.data();
+        case 4: return kCgaPalettes[mode.number & 3].data();
         default: return dos::kPcPalette;
     }
 }

@@ -32,11 +32,12 @@ void reportAtExit(std::string line) {
     Session::current().runtime().reportedLines.push_back(std::move(line));
 }
 
-void noteUnopenedFile(const std::string& name, const std::string& reason) {
+void noteUnopenedFile(const std::string& name, const std::string& reason, const std::string& installedReason) {
     if (!Session::active()) return;
     RuntimeState& state = Session::current().runtime();
     state.unopenedFile = name;
     state.unopenedReason = reason;
+    state.unopenedInstalledReason = installedReason;
 }
 
 void explainMessageEnding(const std::function<std::string()>& screenText) {
@@ -45,15 +46,24 @@ void explainMessageEnding(const std::function<std::string()>& screenText) {
     char here[PATH_MAX];
     const bool hereKnown = ::getcwd(here, sizeof here) != nullptr;
     std::string line = std::string(program_invocation_short_name) + ": " + state.unopenedFile +
-                       " cannot be opened in " + (hereKnown ? here : "the current directory") + " (" +
+                       " cannot be opened in " + (hereKnown ? printable(here) : "the current directory") + " (" +
                        state.unopenedReason + ")";
-    // An installed copy beside the program: PREFIX/share/quorel/ for PREFIX/bin/.
-    const std::string installed = installedPath("share/quorel/" + state.unopenedFile);
-    struct stat status {};
-    if (!installed.empty() && ::stat(installed.c_str(), &status) == 0 && S_ISREG(status.st_mode))
-        line += "; copy the sample book from " + installed;
+    if (!state.unopenedInstalledReason.empty()) {
+        // Looked for in the installed data folder too.
+        line += " nor in " + printable(state.installedFilesFolder) + " (" + state.unopenedInstalledReason + ")";
+    } else {
+        // An installed copy beside the program: PREFIX/share/quorel/ for PREFIX/bin/.
+        const std::string installed = installedPath("share/quorel/" + state.unopenedFile);
+        struct stat status {};
+        if (!installed.empty() && ::stat(installed.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+            line += "; copy the sample book from " + printable(installed);
+    }
     reportAtExit(line);
     state.unopenedFile.clear();
+}
+
+const std::vector<std::string>& linesToReport() {
+    return Session::current().runtime().reportedLines;
 }
 
 void writeReportedLines() {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/runtime/book_folder.h"
+
 namespace dos::runtime {
 namespace {
 
@@ -69,6 +71,8 @@ Settings Settings::fromEnvironment() {
     settings.terminalPicture = environment("QUOREL_TERMINAL_PICTURE");
     settings.sourceDateEpoch = secondsIn(environment("SOURCE_DATE_EPOCH"));
     settings.noColor = !environment("NO_COLOR").empty();
+    settings.bookDir = environment("QUOREL_BOOK_DIR");
+    settings.userBookFolder = dos::runtime::userBookFolder(environment("XDG_DATA_HOME"), environment("HOME"));
     return settings;
 }
 

@@ -43,6 +43,11 @@ struct Settings {
     std::optional<std::int64_t> sourceDateEpoch;
     // NO_COLOR set and not empty: a terminal counts as one without colours.
     bool noColor = false;
+    // QUOREL_BOOK_DIR: "user", an absolute folder, or "" for the current
+    // directory: where the reader's files are kept (book_folder.h).
+    std::string bookDir;
+    // The user's own book folder, from XDG_DATA_HOME or HOME.
+    std::string userBookFolder;
 
     static Settings fromEnvironment();
 };
@@ -106,6 +111,10 @@ struct RuntimeState {
     std::vector<std::string> reportedLines;  // for standard error at the end (diagnostics.h)
     std::string unopenedFile;                // the last file that could not be opened, and why
     std::string unopenedReason;
+    // Where files missing from the current directory are read from (the
+    // installed data folder, in a book folder of the user's); "" for nowhere.
+    std::string installedFilesFolder;
+    std::string unopenedInstalledReason;  // and why its installed copy could not be, if looked for
 };
 
 // A layer's state kept in the session. Its destructor tears down what it

@@ -110,6 +110,34 @@ bool keepOwnershipAndMode(int fd, const struct stat& old) {
     return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
+// A descriptor for reading a regular file or a character device at `path`,
+// or -1 with why not in `reason`. Non-blocking, so that a FIFO cannot hang
+// start-up before fstat refuses it; a character device then reads like a
+// file again: a read waits for its data.
+int openReadable(const std::string& path, std::string& reason, bool& missing) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    missing = fd < 0 && errno == ENOENT;
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return -1;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISCHR(info.st_mode))) {
+        ::close(fd);
+        reason = "not a file";
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+// Where files missing from the current directory are read from instead;
+// empty for nowhere.
+std::string installedFilesFolder() {
+    return runtime::Session::active() ? runtime::Session::current().runtime().installedFilesFolder : "";
+}
+
 }  // namespace
 
 TextReader::TextReader(int fd, std::string name, LoneCarriageReturn lone)
@@ -120,21 +148,19 @@ TextReader::~TextReader() {
 }
 
 std::unique_ptr<TextReader> TextReader::open(const std::string& name, LoneCarriageReturn lone) {
-    // Non-blocking open so a FIFO cannot hang start-up before fstat refuses it.
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    std::string reason;
+    bool missing = false;
+    int fd = openReadable(name, reason, missing);
     if (fd < 0) {
-        runtime::noteUnopenedFile(name, std::strerror(errno));
-        return nullptr;
+        // A book folder of the user's lacking the file: the installed copy.
+        const std::string installed = installedFilesFolder();
+        std::string installedReason;
+        if (missing && !installed.empty()) fd = openReadable(installed + "/" + name, installedReason, missing);
+        if (fd < 0) {
+            runtime::noteUnopenedFile(name, reason, installedReason);
+            return nullptr;
+        }
     }
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISCHR(info.st_mode))) {
-        ::close(fd);
-        runtime::noteUnopenedFile(name, "not a file");
-        return nullptr;
-    }
-    // A character device is read like a file: a read waits for its data.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return std::unique_ptr<TextReader>(new TextReader(fd, name, lone));
 }
 

@@ -12,8 +12,9 @@ import shutil
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from reader_tmux import Tmux, check, reader_and_book  # noqa: E402
+from reader_run import reader_and_book
+from scenario import check
+from tmux import Tmux
 
 BANNER = "B   O   O   K   M   A   R   K   E   R"
 
@@ -38,8 +39,7 @@ def main():
         shutil.copy(book, os.path.join(workdir, "QUOREL.TXT"))
         tmux = Tmux(workdir)
         try:
-            tmux.start(workdir)
-            tmux.wait_for("the shell prompt", lambda rows: rows[0].startswith("$"))
+            tmux.start_shell(workdir)
 
             start_reader(tmux, reader, 1)
             tmux.wait_for("page 1", lambda rows: rows[24].startswith(" Page   1"))

@@ -22,11 +22,13 @@ fi
 icons=""
 for size in 128 16 24 256 32 48 64; do
     icons="$icons
+share/icons/hicolor/${size}x${size}/apps/quorel-reader.png
 share/icons/hicolor/${size}x${size}/apps/quorel-title.png"
 done
 expected="bin/reader
 bin/title
 lib/quorel/modules/quorel-window.so
+share/applications/quorel-reader.desktop
 share/applications/quorel-title.desktop
 share/doc/quorel/NOTICE
 share/doc/quorel/copyright$icons

@@ -21,10 +21,12 @@ grep -v 'running with root privileges' "$work/lintian.err" >&2
 above_pedantic=$(grep -E '^[EWIX]: ' "$work/lintian.out")
 [ -z "$above_pedantic" ] || fail "lintian: $above_pedantic"
 [ $status -eq 0 ] || fail "lintian status $status: $(cat "$work/lintian.out")"
-# Every override is one the package means: the sample book's place and the
-# changelog of a package that is not uploaded to Debian.
+# Every override is one the package means: the reader's entry starting the
+# reader through env, the sample book's place and the changelog of a
+# package that is not uploaded to Debian.
 overridden=$(sed -n 's/^O: quorel: \([^ ]*\).*/\1/p' "$work/lintian.out" | LC_ALL=C sort)
-[ "$overridden" = "initial-upload-closes-no-bugs
+[ "$overridden" = "desktop-command-not-in-package
+initial-upload-closes-no-bugs
 package-contains-documentation-outside-usr-share-doc" ] || fail "lintian overrides in use: $overridden"
 
 dpkg-deb -x "$deb" "$work/root"

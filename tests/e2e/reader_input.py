@@ -17,9 +17,8 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from reader_faults import HANG_TIMEOUT_S, Skipped, process_ended, run_from_command_line  # noqa: E402
-from reader_tmux import check  # noqa: E402
+from reader_run import HANG_TIMEOUT_S, process_ended, run_from_command_line
+from scenario import Skipped, check
 
 PANEL_TITLE = "O P T I O N S"
 BANNER = "B   O   O   K   M   A   R   K   E   R"

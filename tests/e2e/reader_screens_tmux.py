@@ -17,7 +17,9 @@ import sys
 import tempfile
 import time
 
-from reader_tmux import reader_and_book
+from reader_run import reader_and_book
+from tmux import Tmux
+
 SETTLE_S = 5.0
 
 # tmux's key names and the PC's codes the reader reads for them.
@@ -129,42 +131,27 @@ def differences(pane, model):
     return found
 
 
-class Pane:
-    def __init__(self, workdir):
-        self.socket = os.path.join(workdir, "tmux.sock")
-        self.env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
-        self.env.pop("TMUX", None)
-        self.env.pop("NO_COLOR", None)
+def pane_cursor(tmux):
+    """The cursor's column and row from 1, or None when it is hidden."""
+    x, y, flag = tmux.run("display-message", "-p", "#{cursor_x} #{cursor_y} #{cursor_flag}").stdout.split()
+    return (int(x) + 1, int(y) + 1) if flag == "1" else None
 
-    def tmux(self, *args, check=True):
-        return subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", *args], env=self.env,
-                              check=check, capture_output=True).stdout.decode("utf-8")
 
-    def start(self, reader, workdir, term):
-        self.tmux("new-session", "-d", "-x", "80", "-y", "25", "-c", workdir,
-                  "env", "-u", "ESCDELAY", "TERM=" + term, reader)
-        self.tmux("set-option", "-g", "status", "off")
-
-    def cursor(self):
-        x, y, flag = self.tmux("display-message", "-p", "#{cursor_x} #{cursor_y} #{cursor_flag}").split()
-        return (int(x) + 1, int(y) + 1) if flag == "1" else None
-
-    def settle_on(self, model_screen):
-        cells, cursor = model_screen
-        deadline = time.monotonic() + SETTLE_S
-        while True:
-            found = differences(pane_cells(self.tmux("capture-pane", "-p", "-e", "-N")), cells)
-            got_cursor = self.cursor()
-            if not found and got_cursor == cursor:
-                return []
-            if time.monotonic() > deadline:
-                if got_cursor != cursor:
-                    found.append("cursor %r, wanted %r" % (got_cursor, cursor))
-                return found
-            time.sleep(0.03)
-
-    def kill(self):
-        self.tmux("kill-server", check=False)
+def settle_on(tmux, model_screen):
+    """What still differs from the model's screen once the pane stops
+    changing towards it, or after SETTLE_S: nothing when they agree."""
+    cells, cursor = model_screen
+    deadline = time.monotonic() + SETTLE_S
+    while True:
+        found = differences(pane_cells(tmux.run("capture-pane", "-p", "-e", "-N").stdout), cells)
+        got_cursor = pane_cursor(tmux)
+        if not found and got_cursor == cursor:
+            return []
+        if time.monotonic() > deadline:
+            if got_cursor != cursor:
+                found.append("cursor %r, wanted %r" % (got_cursor, cursor))
+            return found
+        time.sleep(0.03)
 
 
 def run(reader, model, book, term):
@@ -177,18 +164,18 @@ def run(reader, model, book, term):
         screens = model_screens(model, model_dir, STREAM)
         if len(screens) != len(STREAM) + 1:
             return ["reader_model gave %d screens for %d keys" % (len(screens), len(STREAM))]
-        pane = Pane(workdir)
+        tmux = Tmux(workdir)
         try:
-            pane.start(reader, pane_dir, term)
+            tmux.start(pane_dir, ("env", "-u", "ESCDELAY", "TERM=" + term, reader))
             for index, key in enumerate([None] + STREAM):
                 if key is not None:
-                    pane.tmux("send-keys", key)
-                found = pane.settle_on(screens[index])
+                    tmux.send(key)
+                found = settle_on(tmux, screens[index])
                 if found:
                     after = "the start" if key is None else "key %d (%s)" % (index, key)
                     return ["%s, after %s: %s" % (term, after, line) for line in found[:12]]
         finally:
-            pane.kill()
+            tmux.kill()
     return []
 
 

@@ -9,56 +9,12 @@ Exit status 0 on success, 1 on failure, 77 when tmux is not installed.
 import os
 import shlex
 import shutil
-import subprocess
 import sys
 import tempfile
-import time
 
-SKIP = 77
-TIMEOUT_S = 10.0
-
-
-class Tmux:
-    def __init__(self, workdir):
-        self.socket = os.path.join(workdir, "tmux.sock")
-        self.env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="xterm-256color")
-        self.env.pop("TMUX", None)
-        self.env.pop("ESCDELAY", None)
-
-    def run(self, *args, check=True):
-        return subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", *args],
-                              env=self.env, check=check, capture_output=True, text=True)
-
-    def start(self, workdir):
-        self.run("new-session", "-d", "-x", "80", "-y", "25", "-c", workdir,
-                 "env", "PS1=$ ", "sh", "-i")
-        self.run("set-option", "-g", "status", "off")
-        self.run("resize-window", "-x", "80", "-y", "25", check=False)
-
-    def send(self, *keys):
-        self.run("send-keys", *keys)
-
-    def rows(self):
-        text = self.run("capture-pane", "-p").stdout
-        rows = text.split("\n")[:25]
-        return rows + [""] * (25 - len(rows))
-
-    def wait_for(self, what, predicate):
-        deadline = time.monotonic() + TIMEOUT_S
-        while time.monotonic() < deadline:
-            rows = self.rows()
-            if predicate(rows):
-                return rows
-            time.sleep(0.05)
-        raise AssertionError("timed out waiting for %s; screen:\n%s" % (what, "\n".join(self.rows())))
-
-    def kill(self):
-        self.run("kill-server", check=False)
-
-
-def check(condition, message, rows):
-    if not condition:
-        raise AssertionError(message + "; screen:\n" + "\n".join(rows))
+from reader_run import reader_and_book
+from scenario import check
+from tmux import Tmux
 
 
 def read_the_book(tmux):
@@ -102,8 +58,7 @@ def run_scenario(reader, book, scenario):
             shutil.copy(book, os.path.join(workdir, "QUOREL.TXT"))
         tmux = Tmux(workdir)
         try:
-            tmux.start(workdir)
-            tmux.wait_for("the shell prompt", lambda rows: rows[0].startswith("$"))
+            tmux.start_shell(workdir)
             tmux.send("%s; echo \"reader ended: $?\"" % shlex.quote(reader), "Enter")
             scenario(tmux)
         except AssertionError as failure:
@@ -111,19 +66,6 @@ def run_scenario(reader, book, scenario):
         finally:
             tmux.kill()
     return None
-
-
-def reader_and_book(usage, count=2):
-    """The `count` paths of the command line (the reader binary and the book
-    first), or the exit status to end with: 2 for a wrong call, SKIP without
-    tmux."""
-    if len(sys.argv) != count + 1:
-        print(usage, file=sys.stderr)
-        return 2
-    if shutil.which("tmux") is None:
-        print("tmux is not installed: skipped")
-        return SKIP
-    return tuple(os.path.abspath(path) for path in sys.argv[1:])
 
 
 def main():

@@ -1,8 +1,14 @@
-"""What the end-to-end scenario scripts share: how a scenario ends, as the
-status the script exits with."""
+"""What the end-to-end scenario scripts share: a failed check, and how a
+scenario ends, as the status the script exits with."""
 import subprocess
 
 SKIP = 77  # the tests' SKIP_RETURN_CODE
+
+
+def check(condition, message, rows):
+    """Fails with the message and the screen (rows of text) the check saw."""
+    if not condition:
+        raise AssertionError(message + "; screen:\n" + "\n".join(rows))
 
 
 class Skipped(Exception):

@@ -24,9 +24,9 @@ import sys
 import tempfile
 import time
 
-from reader_tmux import Tmux, check
-from scenario import Skipped, outcome
-from title_offscreen import FAILURE_TEXT, png_size
+from scenario import Skipped, check, outcome
+from title_run import FAILURE_TEXT, environment, png_size
+from tmux import Tmux
 import x11
 
 HANG_TIMEOUT_S = 20.0
@@ -34,13 +34,6 @@ HANG_TIMEOUT_S = 20.0
 # the virtual clock, the failure path almost nothing; a wait that spun until
 # the timeout would use far more.
 MOST_CPU_S = 10.0
-
-
-def environment(settings):
-    env = {k: v for k, v in os.environ.items() if not k.startswith("QUOREL_")}
-    env.pop("DISPLAY", None)
-    env.update(settings)
-    return env
 
 
 def run_with_stdin(title, settings, stdin_redirect, workdir):
@@ -88,8 +81,7 @@ def answered_in_terminal(keys, status):
         tmux = Tmux(workdir)
         tmux.env.pop("DISPLAY", None)
         try:
-            tmux.start(workdir)
-            tmux.wait_for("the shell prompt", lambda rows: rows[0].startswith("$"))
+            tmux.start_shell(workdir)
             tmux.send("clear; QUOREL_ADAPTER=none %s; echo \"title ended: $?\"" % shlex.quote(title), "Enter")
             tmux.wait_for("the failure message",
                           lambda rows: any(r.startswith("-- Press any key --") for r in rows))
@@ -171,16 +163,6 @@ END_AFTER_LOSS_S = 5.0
 LOST_MESSAGE = "title: the display connection was lost"
 
 
-def window_pixels(server, window, points):
-    """The RGB colours at points of the 640x480 screen as the window shows
-    it, or None when the window cannot be read."""
-    shot = server.capture(window)
-    if not shot:
-        return None
-    colour = lambda r, g, b: r << 16 | g << 8 | b
-    return [colour(*shot.at(x * shot.width // 640, y * shot.height // 480)) for x, y in points]
-
-
 def horizon_growing(shown):
     """Its right part is drawn, its left end not yet."""
     right, left = shown([(620, 346), (20, 346)]) or (None, None)
@@ -214,7 +196,7 @@ def display_lost(moment):
         with title_in_xvfb(title, workdir) as run:
             window = run.wait_for_window()
             deadline = time.monotonic() + HANG_TIMEOUT_S
-            shown = lambda points: window_pixels(run.server, window, points)
+            shown = lambda points: run.server.colours_at(window, points)
             while not moment(shown):
                 check(run.program.poll() is None, "the program ended before the moment", [])
                 check(time.monotonic() < deadline, "the moment never came", [])

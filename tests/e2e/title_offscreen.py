@@ -7,10 +7,11 @@ Usage: title_offscreen.py <title binary>
 Exit status 0 on success, 1 on failure.
 """
 import os
-import struct
 import subprocess
 import sys
 import tempfile
+
+from title_run import FAILURE_TEXT, environment, png_size
 
 TIMEOUT_S = 20.0
 
@@ -18,22 +19,10 @@ TIMEOUT_S = 20.0
 SCREENS = {"vga": (640, 480), "ega": (640, 350), "mcga": (640, 480),
            "cga": (640, 200), "herc": (720, 348)}
 
-FAILURE_TEXT = b"Graphics error: Graphics hardware not detected\n\n-- Press any key --\n"
-
-
-def png_size(path):
-    with open(path, "rb") as f:
-        head = f.read(24)
-    if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
-        return None
-    return struct.unpack(">II", head[16:24])
-
 
 def run(title, settings, stdin=b""):
-    env = {k: v for k, v in os.environ.items() if not k.startswith("QUOREL_")}
-    env.pop("DISPLAY", None)
-    env.update(settings)
-    return subprocess.run([title], env=env, input=stdin, capture_output=True, timeout=TIMEOUT_S)
+    return subprocess.run([title], env=environment(settings), input=stdin, capture_output=True,
+                          timeout=TIMEOUT_S)
 
 
 def main():

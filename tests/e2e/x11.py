@@ -311,6 +311,15 @@ class XServer:
         self.x11.XFree(image)
         return shot
 
+    def colours_at(self, window, points):
+        """The RGB colours (0xRRGGBB) at points of a 640x480 picture as the
+        window shows it, scaled to its size; None when it cannot be read."""
+        shot = self.capture(window)
+        if not shot:
+            return None
+        colour = lambda r, g, b: r << 16 | g << 8 | b
+        return [colour(*shot.at(x * shot.width // 640, y * shot.height // 480)) for x, y in points]
+
     def pixels(self, window):
         """The window's pixels: (width, height, rows of (r, g, b))."""
         shot = self.capture(window)

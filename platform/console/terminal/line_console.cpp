@@ -8,10 +8,9 @@
 #include <clocale>
 #include <deque>
 #include <optional>
-#include <string>
 
 #include "platform/console/console.h"
-#include "platform/console/cp437.h"
+#include "platform/console/glyphs.h"
 #include "platform/console/terminal/terminal_keys.h"
 #include "platform/runtime/end_signals.h"
 #include "platform/runtime/locale.h"
@@ -53,7 +52,7 @@ public:
           output_(output),
           inputIsTerminal_(isatty(inputFd) == 1),
           outputIsTerminal_(isatty(fileno(output)) == 1),
-          utf8_(runtime::localeIsUtf8()),
+          glyphs_(plainGlyphs(runtime::localeIsUtf8() ? TextEncoding::Utf8 : TextEncoding::Ascii)),
           characters_([this](Read how) { return readTerminal(how); }) {}
 
     int textMode() override { return 3; }
@@ -82,7 +81,7 @@ private:
     std::FILE* output_;
     bool inputIsTerminal_;
     bool outputIsTerminal_;
-    bool utf8_;
+    const GlyphTable& glyphs_;
     bool ended_ = false;
     TypedCharacters characters_;
     std::deque<int> pending_;
@@ -103,13 +102,8 @@ void LineConsole::writeGlyph(std::uint8_t byte) {
     default:
         break;
     }
-    if (!utf8_) {
-        std::fputc(asciiOf(byte), output_);
-        return;
-    }
-    std::string text;
-    appendUtf8(text, glyphOf(byte));
-    std::fputs(text.c_str(), output_);
+    const std::string_view glyph = glyphs_[byte].text();
+    std::fwrite(glyph.data(), 1, glyph.size(), output_);
 }
 
 // One byte; none when nothing came within the timeout (negative: as long as

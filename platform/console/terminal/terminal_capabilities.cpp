@@ -92,7 +92,6 @@ constexpr KeyName kKeyNames[] = {
 };
 
 TerminalCapabilities capabilitiesOfLoadedEntry() {
-    using Caps = TerminalCapabilities;
     TerminalCapabilities caps;
     caps.autoMargins = flagOf("am");
     caps.wrapGlitch = flagOf("xenl");
@@ -134,9 +133,9 @@ TerminalCapabilities capabilitiesOfLoadedEntry() {
     caps.entryColumns = numberOf("cols");
 
     if (const char* cup = raw("cup")) caps.cursorAddress = ExpandedOnDemand(cup);
-    caps.columnAddress = tableOf("hpa", Caps::kColumns, [](int i) { return i; });
-    caps.cursorForward = tableOf("cuf", Caps::kColumns, [](int i) { return i + 1; });
-    caps.eraseCharacters = tableOf("ech", Caps::kColumns, [](int i) { return i + 1; });
+    caps.columnAddress = tableOf("hpa", TerminalCapabilities::kColumns, [](int i) { return i; });
+    caps.cursorForward = tableOf("cuf", TerminalCapabilities::kColumns, [](int i) { return i + 1; });
+    caps.eraseCharacters = tableOf("ech", TerminalCapabilities::kColumns, [](int i) { return i + 1; });
     caps.foregrounds = colorTable("setaf", "setf", 16);
     caps.backgrounds = colorTable("setab", "setb", 8);
     if (const char* csr = raw("csr")) caps.scrollRegions = ExpandedOnDemand(csr);

@@ -6,8 +6,9 @@
 // terminal_capabilities.h (the only user of the terminfo library). The jobs
 // around it are pure or self-contained: the key reads (terminal_raw_input.h),
 // key decoding and reading (terminal_keys.h, terminal_key_reader.h), colours
-// and text modes (terminal_display.h), the line-drawing set (terminal_acs.h)
-// and signals (terminal_signals.h, platform/runtime/end_signals.h).
+// and text modes (terminal_display.h), the glyphs with the terminal's
+// line-drawing set (platform/console/glyphs.h) and signals
+// (terminal_signals.h, platform/runtime/end_signals.h).
 #include "platform/console/console.h"
 #include "platform/console/console_backend.h"
 #include "platform/console/screen_text.h"
@@ -129,7 +130,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {
 
 // Everything the terminal shows is written here; the keys are read here too.
 void TerminalConsole::setUpTerminal() {
-    style_.encoding = runtime::localeIsUtf8() ? TextEncoding::Utf8 : TextEncoding::Ascii;
+    style_.glyphs = terminalGlyphs(runtime::localeIsUtf8() ? TextEncoding::Utf8 : TextEncoding::Ascii, caps_);
     takeProgramModes();
     setUpColors();
     terminalSize(fd(), caps_, rows_, columns_);
@@ -156,7 +157,7 @@ void TerminalConsole::setUpColors() {
 // locale is not UTF-8, and the whole screen as the scrolling region.
 std::string TerminalConsole::enterSequence() const {
     std::string bytes = caps_.enterFullScreen + caps_.keypadOn;
-    if (style_.encoding == TextEncoding::Ascii) bytes += caps_.enableLineDrawing;
+    if (style_.glyphs.encoding() == TextEncoding::Ascii) bytes += caps_.enableLineDrawing;
     bytes += wholeScrollRegion(caps_, rows_);
     return bytes;
 }
@@ -257,7 +258,7 @@ void TerminalConsole::release(const std::string& farewell) {
 // readable (a start-up message, for instance).
 void TerminalConsole::finish(const Screen& last) {
     const bool bySignal = runtime::endingSignal() != 0;
-    release(bySignal ? std::string() : screenAsText(last, style_.encoding));
+    release(bySignal ? std::string() : screenAsText(last, style_.glyphs.encoding()));
     // A size the program could not use (it says "Cannot display book in
     // current text mode"): what the terminal had, and what was needed.
     if (mode_ == 1 || mode_ == 64)

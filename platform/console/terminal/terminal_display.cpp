@@ -64,4 +64,10 @@ CellLook cellLookOf(std::uint8_t attr, TerminalColors colors) {
     return look;
 }
 
+int backgroundKeyOf(std::uint8_t attr, TerminalColors colors) {
+    const CellLook look = cellLookOf(attr, colors);
+    if (colors == TerminalColors::None) return look.reverse ? 1 : 0;
+    return colorPairOf(look.pair, colors).background;
+}
+
 }  // namespace dos::console

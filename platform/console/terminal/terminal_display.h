@@ -45,4 +45,9 @@ struct CellLook {
 };
 CellLook cellLookOf(std::uint8_t attr, TerminalColors colors);
 
+// What shows of a blank cell of `attr`, 0 to 7: its background colour, or
+// without colours whether it is reversed (1) or not (0). Blanks of the same
+// key look alike whatever their text colour.
+int backgroundKeyOf(std::uint8_t attr, TerminalColors colors);
+
 }  // namespace dos::console

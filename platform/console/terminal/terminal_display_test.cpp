@@ -97,5 +97,22 @@ TEST(TerminalDisplay, HowACellAttributeShows) {
     }
 }
 
+// A blank shows its background only, in the terminal's colour number; its
+// text colour, brightness and blinking do not show. Without colours it shows
+// as reversed or not.
+TEST(TerminalDisplay, WhatShowsOfABlank) {
+    struct Case {
+        std::uint8_t attr;
+        TerminalColors colors;
+        int key;
+    };
+    const Case cases[] = {
+        {0x07, Sixteen, 0}, {0x0F, Sixteen, 0}, {0x1E, Sixteen, 4}, {0x9E, Sixteen, 4}, {0x4F, Eight, 1},
+        {0x70, Eight, 7},   {0x07, None, 0},    {0x0F, None, 0},    {0x70, None, 1},    {0x17, None, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(backgroundKeyOf(c.attr, c.colors), c.key) << "attr " << int(c.attr) << " colours " << int(c.colors);
+}
+
 }  // namespace
 }  // namespace dos::console

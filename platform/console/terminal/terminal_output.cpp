@@ -2,40 +2,16 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
-#include <cstdlib>
 #include <optional>
 
-#include "platform/console/cp437.h"
 #include "platform/console/frame_diff.h"
-#include "platform/console/terminal/terminal_acs.h"
+#include "platform/console/terminal/cursor_moves.h"
 
 namespace dos::console {
 namespace {
 
-using Caps = TerminalCapabilities;
-
-// A gap of unchanged cells shorter than this may be written over rather
-// than jumped; longer gaps always cost more than a cursor move.
-constexpr int kLongestRewrite = 8;
 // A scroll is tried only where it saves at least this many cells.
 constexpr int kLeastScrollGain = 8;
-
-// A glyph as the terminal is sent it: at most a UTF-8 character's bytes.
-struct Glyph {
-    std::array<char, 4> bytes{};
-    std::uint8_t length = 0;
-    bool lineDrawing = false;  // drawn from the line-drawing set
-    bool blank = false;        // a space, which shows only its background
-
-    std::string_view text() const { return {bytes.data(), length}; }
-};
-
-// A row and a column of the screen.
-struct Place {
-    int row;
-    int column;
-};
 
 // A scroll of the rows top to bottom by one: up (ind at the bottom, the
 // rows' contents move up) or down (ri at the top).
@@ -47,7 +23,7 @@ struct ScrollMove {
 
 class Writer {
 public:
-    Writer(const TerminalView& view, const Screen& next, const Caps& caps, const OutputStyle& style)
+    Writer(const TerminalView& view, const Screen& next, const TerminalCapabilities& caps, const OutputStyle& style)
         : view_(view), next_(next), caps_(caps), style_(style) {}
 
     void start();
@@ -68,23 +44,17 @@ private:
     int drawnColumns() const { return std::min(view_.columns, Screen::kWidth); }
 
     CellLook lookOf(std::uint8_t attr) const { return cellLookOf(attr, style_.colors); }
-    const Glyph& glyphOf(std::uint8_t byte) const;
-    Glyph glyphWorkedOut(std::uint8_t byte) const;
+    const Glyph& glyphOf(std::uint8_t byte) const { return style_.glyphs[byte]; }
     bool isBlank(std::uint8_t byte) const { return glyphOf(byte).blank; }
-    int backgroundKey(std::uint8_t attr) const;
+    int backgroundKey(std::uint8_t attr) const { return backgroundKeyOf(attr, style_.colors); }
     bool looksSame(int column, int row) const;
-    bool penFitsBlank(std::uint8_t attr) const;
+    bool penFitsBlank(std::uint8_t attr) const { return view_.pen.fitsBlank(attr, style_.colors); }
     bool erasesTo(std::uint8_t attr) const;
 
     std::string penChange(std::uint8_t attr) const;
     void setPen(std::uint8_t attr);
     void noteAttributesOff();
     void setLineDrawing(bool on);
-    std::string movement(Place to, bool forWriting) const;
-    std::optional<std::string> relativeMove(Place from, Place to) const;
-    std::optional<std::string> rowMove(int from, int to) const;
-    std::optional<std::string> columnMove(int row, int from, int to) const;
-    std::string rewriteOfGap(int row, int fromColumn, int toColumn) const;
     void moveTo(Place to, bool forWriting);
 
     void drawRow(int row, const std::array<bool, Screen::kWidth + 2>& changed);
@@ -95,57 +65,13 @@ private:
 
     TerminalView view_;
     const Screen& next_;
-    const Caps& caps_;
+    const TerminalCapabilities& caps_;
     const OutputStyle& style_;
     std::string out_;
     std::optional<int> enteringRow_;  // the row a scroll brought in
-    // The glyphs of the bytes this update has drawn or compared so far.
-    mutable std::array<Glyph, 256> glyphs_{};
-    mutable std::bitset<256> glyphKnown_;
 };
 
 // --- What the cells look like -------------------------------------------
-
-const Glyph& Writer::glyphOf(std::uint8_t byte) const {
-    if (!glyphKnown_[byte]) {
-        glyphs_[byte] = glyphWorkedOut(byte);
-        glyphKnown_[byte] = true;
-    }
-    return glyphs_[byte];
-}
-
-Glyph Writer::glyphWorkedOut(std::uint8_t byte) const {
-    std::string bytes;
-    bool lineDrawing = false;
-    if (style_.encoding == TextEncoding::Utf8) {
-        appendUtf8(bytes, dos::glyphOf(byte));
-    } else {
-        const char letter = lineDrawingLetterOf(lineShapeOf(byte));
-        const std::string& pairs = caps_.lineDrawingPairs;
-        if (letter && !caps_.enterLineDrawing.empty()) {
-            for (std::size_t i = 0; i + 1 < pairs.size() && !lineDrawing; i += 2) {
-                if (pairs[i] != letter) continue;
-                bytes.push_back(pairs[i + 1]);
-                lineDrawing = true;
-            }
-        }
-        if (!lineDrawing) bytes.push_back(asciiOf(byte));
-    }
-    Glyph glyph;
-    glyph.length = static_cast<std::uint8_t>(std::min(bytes.size(), glyph.bytes.size()));
-    std::copy_n(bytes.begin(), glyph.length, glyph.bytes.begin());
-    glyph.lineDrawing = lineDrawing;
-    glyph.blank = !lineDrawing && bytes == " ";
-    return glyph;
-}
-
-// What shows of a blank cell: its background, or without colours whether
-// it is reversed.
-int Writer::backgroundKey(std::uint8_t attr) const {
-    const CellLook look = lookOf(attr);
-    if (style_.colors == TerminalColors::None) return look.reverse ? 1 : 0;
-    return colorPairOf(look.pair, style_.colors).background;
-}
 
 // Whether the terminal shows the next frame's cell already. Blanks look
 // alike whatever their text colour.
@@ -155,11 +81,6 @@ bool Writer::looksSame(int column, int row) const {
     const Cell& next = next_.at(column, row);
     if (shown == next) return true;
     return isBlank(shown.byte) && isBlank(next.byte) && backgroundKey(shown.attr) == backgroundKey(next.attr);
-}
-
-// A blank written with the pen in force looks like a blank of `attr`.
-bool Writer::penFitsBlank(std::uint8_t attr) const {
-    return view_.pen.kind == Pen::Kind::Cell && backgroundKey(view_.pen.attr) == backgroundKey(attr);
 }
 
 // Erasing can make blanks of `attr`: in colour only where the terminal
@@ -195,9 +116,9 @@ std::string Writer::penChange(std::uint8_t attr) const {
         const ColorPair want = colorPairOf(target.pair, style_.colors);
         const ColorPair have = colorPairOf(base.pair, style_.colors);
         if (!colorsKnown || want.foreground != have.foreground)
-            change += Caps::entry(caps_.foregrounds, want.foreground + 1);
+            change += TerminalCapabilities::entry(caps_.foregrounds, want.foreground + 1);
         if (!colorsKnown || want.background != have.background)
-            change += Caps::entry(caps_.backgrounds, want.background + 1);
+            change += TerminalCapabilities::entry(caps_.backgrounds, want.background + 1);
     }
     return change;
 }
@@ -227,96 +148,9 @@ void Writer::setLineDrawing(bool on) {
 
 // --- Cursor movement ----------------------------------------------------------
 
-// The cells from `fromColumn` to `toColumn` written again as they show, with
-// the pen in force; empty when that cannot be done.
-std::string Writer::rewriteOfGap(int row, int fromColumn, int toColumn) const {
-    if (view_.unknownRows[static_cast<std::size_t>(row - 1)] || view_.pen.kind != Pen::Kind::Cell) return "";
-    std::string bytes;
-    for (int column = fromColumn; column <= toColumn; ++column) {
-        const Cell& shown = view_.screen.at(column, row);
-        const Glyph& glyph = glyphOf(shown.byte);
-        const bool fits = isBlank(shown.byte) ? penFitsBlank(shown.attr) : shown.attr == view_.pen.attr;
-        const bool linesKnown = style_.encoding == TextEncoding::Utf8 || view_.lineDrawingKnown;
-        if (!fits || glyph.lineDrawing != view_.lineDrawing || !linesKnown) return "";
-        bytes += glyph.text();
-    }
-    return bytes;
-}
-
-// The cheapest bytes that take the cursor to `to`: cup or home, or a move
-// from where it stands, down or up a row or a few and then along the row
-// (hpa, cr, cuf, cub1, or the cells between written again), also after a
-// carriage return. `forWriting`: a character is written there next, so a
-// cursor waiting at the end of the row above needs no move at all.
-std::string Writer::movement(Place to, bool forWriting) const {
-    // Already there: the common case, as cells are written one after another.
-    if (view_.cursorKnown && !view_.wrapPending && view_.cursorRow == to.row && view_.cursorColumn == to.column)
-        return "";
-    std::string best(caps_.moveTo(to.row, to.column));
-    const auto consider = [&best](const std::optional<std::string>& option) {
-        if (option && option->size() < best.size()) best = *option;
-    };
-    if (to.row == 1 && to.column == 1 && !caps_.cursorHome.empty()) consider(caps_.cursorHome);
-    if (!view_.cursorKnown) return best;
-    const Place at{view_.cursorRow, view_.cursorColumn};
-    const bool rowBelowScrolls = at.row == view_.regionBottom || at.row >= view_.rows;
-    if (view_.wrapPending && forWriting && to.row == at.row + 1 && to.column == 1 && !rowBelowScrolls) return "";
-    // A carriage return settles a cursor that waits past the last column.
-    if (!caps_.carriageReturn.empty()) {
-        const std::optional<std::string> rest = relativeMove({at.row, 1}, to);
-        if (rest) consider(caps_.carriageReturn + *rest);
-    }
-    if (!view_.wrapPending) consider(relativeMove(at, to));
-    return best;
-}
-
-// From `from` to `to` by rows and then along the row; none where a move
-// would scroll or the terminal lacks what it needs.
-std::optional<std::string> Writer::relativeMove(Place from, Place to) const {
-    std::optional<std::string> rows = rowMove(from.row, to.row);
-    std::optional<std::string> columns = columnMove(to.row, from.column, to.column);
-    if (!rows || !columns) return std::nullopt;
-    return *rows + *columns;
-}
-
-// cud1 for each row down, where none of them is the region's last row (a
-// line feed there scrolls it); cuu1 for each row up, inside the region.
-std::optional<std::string> Writer::rowMove(int from, int to) const {
-    if (from == to) return std::string();
-    constexpr int kMostRowSteps = 3;  // beyond that cup always costs less
-    if (std::abs(to - from) > kMostRowSteps) return std::nullopt;
-    const bool down = to > from;
-    const std::string& step = down ? caps_.cursorDown : caps_.cursorUp;
-    if (step.empty()) return std::nullopt;
-    for (int row = from; row != to; row += down ? 1 : -1) {
-        const bool scrolls = down ? row == view_.regionBottom || row >= view_.rows : row == view_.regionTop;
-        if (scrolls) return std::nullopt;
-    }
-    std::string bytes;
-    for (int i = std::abs(to - from); i > 0; --i) bytes += step;
-    return bytes;
-}
-
-// Along `row` from column `from` to column `to`: the cheapest of hpa, cr,
-// cub1, cuf and the cells between written again.
-std::optional<std::string> Writer::columnMove(int row, int from, int to) const {
-    if (from == to) return std::string();
-    std::optional<std::string> best;
-    const auto consider = [&best](std::string_view option) {
-        if (!option.empty() && (!best || option.size() < best->size())) best = std::string(option);
-    };
-    consider(Caps::entry(caps_.columnAddress, to));
-    if (to == 1) consider(caps_.carriageReturn);
-    if (to == from - 1) consider(caps_.cursorBack);
-    if (to > from) {
-        consider(Caps::entry(caps_.cursorForward, to - from));
-        if (to - from <= kLongestRewrite) consider(rewriteOfGap(row, from, to - 1));
-    }
-    return best;
-}
-
+// Takes the cursor to `to` the cheapest way (cursor_moves.h).
 void Writer::moveTo(Place to, bool forWriting) {
-    out_ += movement(to, forWriting);
+    out_ += cursorMove(view_, to, forWriting, caps_, style_);
     view_.cursorRow = to.row;
     view_.cursorColumn = to.column;
     view_.cursorKnown = true;
@@ -338,7 +172,7 @@ void Writer::put(int row, int column, bool exact) {
     const bool blank = isBlank(cell.byte) && !exact;
     if (!(blank && penFitsBlank(cell.attr))) setPen(cell.attr);
     const Glyph& glyph = glyphOf(cell.byte);
-    if (style_.encoding == TextEncoding::Ascii) setLineDrawing(glyph.lineDrawing);
+    if (style_.glyphs.encoding() == TextEncoding::Ascii) setLineDrawing(glyph.lineDrawing);
     out_ += glyph.text();
     view_.screen.at(column, row) = Cell{cell.byte, blank ? view_.pen.attr : cell.attr};
     if (!lastColumn) {
@@ -393,7 +227,7 @@ bool Writer::eraseBlanks(int row, int column, std::array<bool, Screen::kWidth + 
     const int penCost = penFitsBlank(first.attr) ? 0 : static_cast<int>(penChange(first.attr).size());
     const int writeCost = lastNeeded - column + 1 + penCost;
 
-    const std::string_view ech = Caps::entry(caps_.eraseCharacters, lastNeeded - column + 1);
+    const std::string_view ech = TerminalCapabilities::entry(caps_.eraseCharacters, lastNeeded - column + 1);
     const bool elFits = view_.columns == Screen::kWidth && !caps_.clearToEndOfLine.empty();
     int bestCost = writeCost;
     enum class Choice { Write, Characters, ToEnd, ToEndAndRest } choice = Choice::Write;
@@ -410,7 +244,7 @@ bool Writer::eraseBlanks(int row, int column, std::array<bool, Screen::kWidth + 
     const int leastRestCost = columns - end;
     if (elFits && end < columns &&
         penCost + static_cast<int>(caps_.clearToEndOfLine.size()) + leastRestCost < bestCost) {
-        const int restCost = static_cast<int>(Caps::entry(caps_.columnAddress, end + 1).size()) +
+        const int restCost = static_cast<int>(TerminalCapabilities::entry(caps_.columnAddress, end + 1).size()) +
                              costOfWriting(row, end + 1, columns);
         const int cost = penCost + static_cast<int>(caps_.clearToEndOfLine.size()) + restCost;
         if (cost < bestCost) choice = Choice::ToEndAndRest;
@@ -610,14 +444,14 @@ private:
     const Screen& next_;
 };
 
-bool scrollingPossible(const TerminalView& view, const Caps& caps) {
+bool scrollingPossible(const TerminalView& view, const TerminalCapabilities& caps) {
     // Scrolling moves whole rows of the terminal: only where they are the
     // screen's rows, and where writing the last column never scrolls.
     return !view.fresh && view.rows == Screen::kHeight && view.columns == Screen::kWidth &&
            !caps.scrollRegions.empty() && !(caps.autoMargins && !caps.wrapGlitch);
 }
 
-TerminalUpdate drawnWith(const TerminalView& shown, const Screen& next, const Caps& caps, const OutputStyle& style,
+TerminalUpdate drawnWith(const TerminalView& shown, const Screen& next, const TerminalCapabilities& caps, const OutputStyle& style,
                          const std::optional<ScrollMove>& move, bool penForEnteringRow) {
     Writer writer(shown, next, caps, style);
     if (shown.fresh) writer.start();
@@ -641,7 +475,11 @@ TerminalView TerminalView::unknown(int rows, int columns, bool mayClear) {
     return view;
 }
 
-TerminalUpdate updateTerminal(const TerminalView& shown, const Screen& next, const Caps& caps,
+GlyphTable terminalGlyphs(TextEncoding encoding, const TerminalCapabilities& caps) {
+    return GlyphTable(encoding, caps.enterLineDrawing.empty() ? std::string_view() : caps.lineDrawingPairs);
+}
+
+TerminalUpdate updateTerminal(const TerminalView& shown, const Screen& next, const TerminalCapabilities& caps,
                               const OutputStyle& style) {
     TerminalUpdate best = drawnWith(shown, next, caps, style, std::nullopt, false);
     if (!scrollingPossible(shown, caps)) return best;

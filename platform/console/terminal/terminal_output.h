@@ -5,9 +5,10 @@
 // update.
 //
 // Like tmux's tty layer it remembers the terminal's state from one update to
-// the next, so it sends only what differs: changed cells, the cheapest cursor
-// moves, attribute changes, erasing where the terminal erases in colour, and
-// a scroll of a region of rows (Down and Up) where that costs less than
+// the next, so it sends only what differs: changed cells in the glyphs of
+// the output style (glyphs.h), the cheapest cursor moves (cursor_moves.h),
+// attribute changes, erasing where the terminal erases in colour, and a
+// scroll of a region of rows (Down and Up) where that costs less than
 // drawing the rows again.
 #pragma once
 
@@ -15,8 +16,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/console/glyphs.h"
 #include "platform/console/screen.h"
-#include "platform/console/screen_text.h"
 #include "platform/console/terminal/terminal_capabilities.h"
 #include "platform/console/terminal/terminal_display.h"
 
@@ -25,8 +26,12 @@ namespace dos::console {
 // How the console's cells look on this terminal.
 struct OutputStyle {
     TerminalColors colors = TerminalColors::Sixteen;
-    TextEncoding encoding = TextEncoding::Utf8;  // Ascii: ASCII and the line-drawing set
+    GlyphTable glyphs;  // UTF-8, or ASCII with the terminal's line-drawing set (terminalGlyphs)
 };
+
+// The glyphs of the terminal in `encoding`: in ASCII with its line-drawing
+// set where it has one it can enter (acsc and smacs).
+GlyphTable terminalGlyphs(TextEncoding encoding, const TerminalCapabilities& caps);
 
 // The attributes the terminal writes with.
 struct Pen {
@@ -34,6 +39,11 @@ struct Pen {
     Kind kind = Kind::Unknown;
     std::uint8_t attr = 0;  // for Cell: the console attribute it was set for
     bool operator==(const Pen&) const = default;
+
+    // A blank written with this pen looks like a blank of `blankAttr`.
+    bool fitsBlank(std::uint8_t blankAttr, TerminalColors colors) const {
+        return kind == Kind::Cell && backgroundKeyOf(attr, colors) == backgroundKeyOf(blankAttr, colors);
+    }
 };
 
 // What the terminal shows and how it stands, as far as the writer knows.

@@ -90,8 +90,13 @@ struct Case {
     Screen next;
     std::string xterm;  // the bytes for xterm-256color
     std::string tmux;   // and for tmux-256color
-    OutputStyle style = {};
+    TerminalColors colors = TerminalColors::Sixteen;
+    TextEncoding encoding = TextEncoding::Utf8;  // Ascii: ASCII and the terminal's line-drawing set
 };
+
+OutputStyle styleOn(const Case& c, const TerminalCapabilities& caps) {
+    return {c.colors, terminalGlyphs(c.encoding, caps)};
+}
 
 std::vector<Case> cases() {
     const std::string spaces78(78, ' ');
@@ -126,6 +131,21 @@ std::vector<Case> cases() {
                     terminalShowing(blank),
                     screenWith([](Screen& s) { s.fill(Rect{2, 10, 79, 10}, Cell{' ', 0x1E}); }),
                     "\x1b[10;2H\x1b[93m\x1b[44m\x1b[78X", "\x1b[10;2H\x1b[93m\x1b[44m" + spaces78});
+    list.push_back({"bytes 0 and 255 show nothing, as a blank does: over blanks of their background "
+                    "nothing is sent",
+                    terminalShowing(blank), screenWith([](Screen& s) {
+                        s.at(3, 4) = Cell{0x00, kDefaultAttr};
+                        s.at(4, 4) = Cell{0xFF, kDefaultAttr};
+                        s.at(5, 4) = Cell{0xFF, 0x0F};
+                    }),
+                    "", ""});
+    {
+        Case noBreakSpaces{"no-break spaces (255) in a new background: erased as blanks are", terminalShowing(blank),
+                           screenWith([](Screen& s) { s.fill(Rect{2, 10, 79, 10}, Cell{0xFF, 0x1E}); }),
+                           "\x1b[10;2H\x1b[93m\x1b[44m\x1b[78X", "\x1b[10;2H\x1b[93m\x1b[44m"};
+        for (int i = 0; i < 78; ++i) noBreakSpaces.tmux += "\xC2\xA0";
+        list.push_back(noBreakSpaces);
+    }
     list.push_back({"blanks to the end of the row: erased to the end of the line",
                     terminalShowing(blank),
                     screenWith([](Screen& s) { s.fill(Rect{40, 7, 80, 7}, Cell{' ', 0x70}); }),
@@ -181,13 +201,13 @@ std::vector<Case> cases() {
                     "\x1b[2;24r\x1b[2;1H\x1bM" + pageLine(1) + std::string(43, ' ')});
     list.push_back({"without colours: dark on light is reverse video", terminalShowing(blank),
                     screenWith([](Screen& s) { write(s, 3, 1, "x", 0x70); }), "  \x1b[7mx", "  \x1b[7mx",
-                    OutputStyle{TerminalColors::None, TextEncoding::Utf8}});
+                    TerminalColors::None, TextEncoding::Utf8});
     list.push_back({"outside UTF-8: lines from the line-drawing set, other bytes in ASCII", terminalShowing(blank),
                     screenWith([](Screen& s) {
                         s.at(1, 1) = Cell{0xC4, kDefaultAttr};
                         s.at(2, 1) = Cell{0x82, kDefaultAttr};
                     }),
-                    "\x1b(0q\x1b(Be", "\x0Eq\x0F" "e", OutputStyle{TerminalColors::Sixteen, TextEncoding::Ascii}});
+                    "\x1b(0q\x1b(Be", "\x0Eq\x0F" "e", TerminalColors::Sixteen, TextEncoding::Ascii});
     {
         const Screen first = screenWith([](Screen& s) { write(s, 1, 1, "A", kDefaultAttr); });
         list.push_back({"a terminal showing anything: reset, cleared in the frame's background where it erases "
@@ -202,7 +222,8 @@ std::vector<Case> cases() {
 TEST(TerminalOutput, BytesForEachChangeOnXtermAndTmux) {
     for (const Case& c : cases()) {
         for (const auto& [term, expected] : {std::pair{"xterm-256color", c.xterm}, std::pair{"tmux-256color", c.tmux}}) {
-            const TerminalUpdate update = updateTerminal(c.shown, c.next, capabilitiesOf(term), c.style);
+            const TerminalCapabilities& caps = capabilitiesOf(term);
+            const TerminalUpdate update = updateTerminal(c.shown, c.next, caps, styleOn(c, caps));
             EXPECT_EQ(visible(update.bytes), visible(expected)) << term << ": " << c.what;
         }
     }
@@ -214,8 +235,9 @@ TEST(TerminalOutput, TheSameFrameAgainSendsNothing) {
     for (const Case& c : cases()) {
         for (const char* term : {"xterm-256color", "tmux-256color"}) {
             const TerminalCapabilities& caps = capabilitiesOf(term);
-            const TerminalUpdate update = updateTerminal(c.shown, c.next, caps, c.style);
-            EXPECT_EQ(visible(updateTerminal(update.view, c.next, caps, c.style).bytes), "") << term << ": " << c.what;
+            const OutputStyle style = styleOn(c, caps);
+            const TerminalUpdate update = updateTerminal(c.shown, c.next, caps, style);
+            EXPECT_EQ(visible(updateTerminal(update.view, c.next, caps, style).bytes), "") << term << ": " << c.what;
         }
     }
 }
