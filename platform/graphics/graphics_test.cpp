@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -524,6 +526,73 @@ TEST_F(KitTest, PictureThatCannotBeWrittenLeavesNothingBehind) {
               std::string::npos)
         << message;
     EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+void openAndClose() {
+    registerDrivers();
+    openGraphics();
+    closegraph();
+}
+
+void openAndExitInGraphicsMode() {
+    registerDrivers();
+    openGraphics();
+    dos::exit(0);
+}
+
+// Where the picture cannot be written, the run ends with status 1 after the
+// message, whether graphics closes in the program or at its end; the path
+// in the message has its control bytes escaped.
+TEST_F(KitTest, APictureThatCannotBeWrittenEndsTheRunWithStatusOne) {
+    const std::string dir = freshDirectory();
+    std::filesystem::create_directory(dir + "/d.png");
+    const struct {
+        std::string path;
+        std::string shown;  // as the message names it
+        std::string reason;
+    } cases[] = {
+        {dir + "/missing/screen.png", dir + "/missing/screen.png", "No such file or directory"},
+        {dir + "/d.png", dir + "/d.png", "Is a directory"},
+        {dir + "/line\n\x1b[2Jcleared/screen.png", dir + "/line\\x0A\\x1B[2Jcleared/screen.png",
+         "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        for (void (*routine)() : {openAndClose, openAndExitInGraphicsMode}) {
+            testing::startOffscreen("vga");
+            testing::writePictureAtClose(c.path);
+            ::testing::internal::CaptureStderr();
+            EXPECT_EQ(rt::runProgram(routine), 1) << c.path;
+            const std::string message = ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ(message, "Cannot write the picture " + c.shown + ": " + c.reason + "\n");
+        }
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"d.png"}) << "no temporary file left behind";
+}
+
+// A picture replaced keeps its mode, as the reader's saves do; a new one
+// gets the umask's. Any name the folder takes will do, the longest too.
+TEST_F(KitTest, APictureKeepsTheModeOfTheOneItReplacesAndTakesAnyValidName) {
+    const std::string dir = freshDirectory();
+    const std::string kept = dir + "/kept.png";
+    { std::ofstream(kept) << "old"; }
+    std::filesystem::permissions(kept, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const std::string longest = dir + "/" + std::string(251, 'n') + ".png";
+    const mode_t mask = umask(022);
+    for (const std::string& path : {kept, longest}) {
+        testing::startOffscreen("vga");
+        testing::writePictureAtClose(path);
+        EXPECT_EQ(rt::runProgram(openAndClose), 0) << path;
+        RgbPicture picture;
+        EXPECT_TRUE(readPng(path, &picture)) << path;
+    }
+    umask(mask);
+    struct stat written {};
+    ASSERT_EQ(stat(kept.c_str(), &written), 0);
+    EXPECT_EQ(written.st_mode & 07777, 0600u);
+    ASSERT_EQ(stat(longest.c_str(), &written), 0);
+    EXPECT_EQ(written.st_mode & 07777, 0644u);
 }
 
 void drawOnce() {

@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "platform/graphics/png_file.h"
+#include "platform/runtime/diagnostics.h"
+#include "platform/runtime/runtime.h"
 
 namespace gfx {
 
@@ -64,12 +66,15 @@ public:
     std::optional<int> readKey(Canvas) override { return keys_->readKey(); }
     bool quitRequested() override { return false; }
 
+    // A picture that cannot be written is said at once, and the program
+    // ends with status 1, so that a script sees that there is none.
     void close(Canvas screen) override {
         if (pngPath_.empty()) return;
         std::string error;
-        if (!writePng(pngPath_, screen, modePalette(mode_), mode_.colors, &error))
-            std::fprintf(stderr, "Cannot write the picture %s: %s\n", pngPath_.c_str(),
-                         error.c_str());
+        if (writePng(pngPath_, screen, modePalette(mode_), mode_.colors, &error)) return;
+        std::fprintf(stderr, "Cannot write the picture %s: %s\n", dos::runtime::printable(pngPath_).c_str(),
+                     error.c_str());
+        dos::runtime::failRun();
     }
 
 private:

@@ -6,8 +6,9 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace gfx {
@@ -16,10 +17,12 @@ namespace {
 
 struct PngFailure {
     char message[256];
+    int error;  // errno when libpng gave up: a write that failed says why
 };
 
 void onPngError(png_structp png, png_const_charp message) {
     auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+    failure->error = errno;
     std::snprintf(failure->message, sizeof failure->message, "%s", message);
     png_longjmp(png, 1);
 }
@@ -55,23 +58,41 @@ bool encode(FILE* file, Canvas screen, const Rgb* palette, int colors, PngFailur
     return true;
 }
 
+// A temporary file of its own in the folder of `path`, under a short name,
+// so that it can be made beside any name the folder takes. It has the mode
+// of the file it replaces, or a new file's (0666 less the umask), before
+// anything goes in. Returns its descriptor, or -1 with errno set.
+int createTemporary(const std::string& path, std::vector<char>& name) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string pattern = folder + ".picture-XXXXXX";
+    name.assign(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat old {};
+    mode_t mode;
+    if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    fchmod(fd, mode);
+    return fd;
+}
+
 }  // namespace
 
 bool writePng(const std::string& path, Canvas screen, const Rgb* palette, int colors,
               std::string* error) {
-    std::string temp = path + ".XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    const int fd = mkstemp(name.data());
+    std::vector<char> name;
+    const int fd = createTemporary(path, name);
     if (fd < 0) {
         *error = std::strerror(errno);
         return false;
     }
-    // mkstemp creates the file private to the user; a picture is an ordinary
-    // file, readable as the umask allows.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
 
     FILE* file = fdopen(fd, "wb");
     if (!file) {
@@ -84,7 +105,7 @@ bool writePng(const std::string& path, Canvas screen, const Rgb* palette, int co
     for (int y = 0; y < screen.height; ++y) rows[y] = screen.pixels + y * screen.width;
     PngFailure failure{};
     bool ok = encode(file, screen, palette, colors, &failure, rows.data());
-    if (!ok) *error = failure.message;
+    if (!ok) *error = std::ferror(file) && failure.error ? std::strerror(failure.error) : failure.message;
     if (std::fflush(file) != 0) {
         if (ok) *error = std::strerror(errno);
         ok = false;

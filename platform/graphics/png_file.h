@@ -10,8 +10,9 @@
 namespace gfx {
 
 // Writes to a temporary file beside path and renames it over path, so a
-// half-written picture never stands under the name. Returns false and says
-// why in *error when the picture could not be written.
+// half-written picture never stands under the name; a picture it replaces
+// keeps its mode. Returns false and says why in *error when the picture
+// could not be written (the old one, if any, is then left as it was).
 bool writePng(const std::string& path, Canvas screen, const Rgb* palette, int colors,
               std::string* error);
 

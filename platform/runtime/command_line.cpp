@@ -1,6 +1,7 @@
 #include "platform/runtime/command_line.h"
 
 #include "platform/runtime/diagnostics.h"
+#include "platform/runtime/process_setup.h"
 
 #include <cstdio>
 #include <string>
@@ -24,6 +25,7 @@ bool isOption(std::string_view argument) {
 }  // namespace
 
 std::optional<int> answerCommandLine(int argc, const char* const* argv, const ProgramInfo& info) {
+    setUpProcess();
     if (argc <= 1) return std::nullopt;
     const std::string_view argument = argv[1];
     if (argc == 2 && argument == "--help") {

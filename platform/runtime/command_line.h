@@ -2,6 +2,8 @@
 // main routine runs: --help and --version print on standard output and end
 // with status 0; any other argument gets one line of usage on standard error
 // and status 2. Without arguments the program runs as it always has.
+// It is the platform's start-up, the first call of each main(): before the
+// arguments it sets the process up (process_setup.h).
 #pragma once
 
 #include <optional>

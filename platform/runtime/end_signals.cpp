@@ -19,13 +19,18 @@ void recordSignal(int signo) {
 
 }  // namespace
 
+void handleUnlessIgnored(int signo, const struct sigaction& action, struct sigaction* previous) {
+    sigaction(signo, nullptr, previous);
+    if (previous->sa_handler != SIG_IGN || (previous->sa_flags & SA_SIGINFO)) sigaction(signo, &action, nullptr);
+}
+
 EndSignalGuard::EndSignalGuard() {
     recordedSignal = 0;
     signalEndingProgram = 0;
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = recordSignal;  // no SA_RESTART: the waits must wake up
-    for (std::size_t i = 0; i < kEndSignals.size(); ++i) sigaction(kEndSignals[i], &action, &previous_[i]);
+    for (std::size_t i = 0; i < kEndSignals.size(); ++i) handleUnlessIgnored(kEndSignals[i], action, &previous_[i]);
 }
 
 EndSignalGuard::~EndSignalGuard() {

@@ -15,8 +15,9 @@ inline constexpr std::array kEndSignals = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
 // While it lives, the ending signals are handled by a handler that only
 // records which one came; without SA_RESTART, so a blocking read or wait
-// returns with EINTR. Forgets any signal recorded before; puts the handlers
-// it replaced back when it goes.
+// returns with EINTR. One that is ignored stays ignored (nohup ignores
+// SIGHUP). Forgets any signal recorded before; puts the handlers it
+// replaced back when it goes.
 class EndSignalGuard {
 public:
     EndSignalGuard();
@@ -27,6 +28,11 @@ public:
 private:
     std::array<struct sigaction, kEndSignals.size()> previous_{};
 };
+
+// Sets `action` for `signo` and keeps the one it replaces in `previous`,
+// unless the signal is ignored: what the program was started with ignoring
+// (nohup, a launcher), or the platform chose to ignore, stays ignored.
+void handleUnlessIgnored(int signo, const struct sigaction& action, struct sigaction* previous);
 
 // The ending signal recorded and not yet acted on; 0 for none.
 int pendingEndSignal();

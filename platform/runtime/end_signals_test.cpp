@@ -94,16 +94,35 @@ TEST_F(EndSignalsTest, AGuardForgetsASignalRecordedBeforeIt) {
     EXPECT_EQ(runProgram(endIfSignalled), 0);
 }
 
+void otherHandler(int) {}
+
 TEST_F(EndSignalsTest, TheHandlersItReplacedComeBack) {
-    const TestHandler ignored(SIGQUIT, SIG_IGN);
+    const TestHandler other(SIGQUIT, otherHandler);
     {
         EndSignalGuard guard;
-        EXPECT_NE(handlerOf(SIGQUIT), SIG_IGN);
+        EXPECT_NE(handlerOf(SIGQUIT), otherHandler);
         struct sigaction during {};
         sigaction(SIGQUIT, nullptr, &during);
         EXPECT_EQ(during.sa_flags & SA_RESTART, 0);
     }
-    EXPECT_EQ(handlerOf(SIGQUIT), SIG_IGN);
+    EXPECT_EQ(handlerOf(SIGQUIT), otherHandler);
+}
+
+// Started under nohup (SIGHUP ignored), or with any ending signal ignored:
+// it stays ignored while the guard lives and after, and never ends the
+// program.
+TEST_F(EndSignalsTest, AnEndingSignalIgnoredAtStartStaysIgnored) {
+    for (const int signo : kEndSignals) {
+        const TestHandler ignored(signo, SIG_IGN);
+        {
+            EndSignalGuard guard;
+            EXPECT_EQ(handlerOf(signo), SIG_IGN) << signo;
+            raise(signo);
+            EXPECT_EQ(pendingEndSignal(), 0) << signo;
+            EXPECT_EQ(runProgram(endIfSignalled), 0) << signo;
+        }
+        EXPECT_EQ(handlerOf(signo), SIG_IGN) << signo;
+    }
 }
 
 TEST_F(EndSignalsTest, ASignalInterruptsABlockingRead) {

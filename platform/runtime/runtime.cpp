@@ -51,6 +51,11 @@ void runExitHooks() {
     writeReportedLines();
 }
 
+// A run that went wrong ends with status 1 where it would have ended with 0.
+int statusAfterFailures(int status) {
+    return status == 0 && state().failed ? 1 : status;
+}
+
 }  // namespace
 
 void useVirtualClock(std::int64_t startMs) {
@@ -134,18 +139,22 @@ int runProgram(void (*mainRoutine)()) {
     --state().programDepth;
     state().endingStatus = status;
     runExitHooks();
-    return status;
+    return statusAfterFailures(status);
 }
 
 int endingStatus() {
     return state().endingStatus;
 }
 
+void failRun() {
+    state().failed = true;
+}
+
 [[noreturn]] void exitProgram(int status) {
     if (state().programDepth > 0) throw ExitRequest{status};
     state().endingStatus = status;
     runExitHooks();
-    std::exit(status);
+    std::exit(statusAfterFailures(status));
 }
 
 }  // namespace dos::runtime

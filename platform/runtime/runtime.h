@@ -87,6 +87,12 @@ void removeExitHook(int id);
 // The status the program is ending with, for the exit hooks.
 int endingStatus();
 
+// Something the program was to do went wrong where it cannot stop the
+// program (a picture written as graphics close, even from an exit hook): it
+// then ends with status 1 where it would have ended with 0. The message is
+// the caller's to give.
+void failRun();
+
 // Runs a program's main routine and returns its exit status: the value given
 // to exit, or 0 when the routine returns. Exit hooks have run when it returns.
 // Tests call it in-process; each program's main() is one call of it.

@@ -89,6 +89,32 @@ TEST_F(RuntimeTest, ExitUnwindsToRunProgramAndRunsHooksNewestFirst) {
     EXPECT_EQ(exitOrder, "");
 }
 
+// A failure noted during the run or in an exit hook (a picture that could
+// not be written) turns an end with 0 into 1; any other status stands.
+TEST_F(RuntimeTest, AFailedRunEndsWithStatusOneInsteadOfZero) {
+    const struct {
+        void (*routine)();
+        int status;
+    } cases[] = {
+        {[] { dos::runtime::failRun(); }, 1},
+        {[] { dos::runtime::addExitHook([] { dos::runtime::failRun(); }); }, 1},
+        {[] {
+             dos::runtime::addExitHook([] { dos::runtime::failRun(); });
+             dos::exit(0);
+         },
+         1},
+        {[] {
+             dos::runtime::failRun();
+             dos::exit(3);
+         },
+         3},
+    };
+    for (const auto& c : cases) {
+        dos::runtime::testing::startSession();
+        EXPECT_EQ(dos::runtime::runProgram(c.routine), c.status);
+    }
+}
+
 TEST_F(RuntimeTest, EndedKeyboardEndsTheProgramWithStatusZero) {
     EXPECT_EQ(dos::kbhit(), 0);
     EXPECT_EQ(dos::runtime::runProgram([] {

@@ -1,5 +1,7 @@
 #include "platform/runtime/session.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,13 +20,28 @@ std::string environment(const char* name) {
     return value ? value : "";
 }
 
-// A whole number of seconds, or nothing for anything else.
-std::optional<std::int64_t> secondsIn(const std::string& text) {
-    if (text.empty() || text.size() > 18) return std::nullopt;
+// A whole number of seconds, or nothing for anything else. A number
+// beyond `most` gives most + 1, counted no further, so no digits overflow.
+std::optional<std::int64_t> secondsIn(const std::string& text, std::int64_t most) {
+    if (text.empty()) return std::nullopt;
     std::int64_t seconds = 0;
     for (const char c : text) {
         if (c < '0' || c > '9') return std::nullopt;
-        seconds = seconds * 10 + (c - '0');
+        if (seconds <= most) seconds = seconds * 10 + (c - '0');
+    }
+    return std::min(seconds, most + 1);
+}
+
+// SOURCE_DATE_EPOCH, which is not used when it is not a whole number of
+// seconds. One the clock cannot count from ends the program at start, as
+// any setting the platform cannot use does.
+std::optional<std::int64_t> sourceDateEpochSetting() {
+    const std::string text = environment("SOURCE_DATE_EPOCH");
+    const std::optional<std::int64_t> seconds = secondsIn(text, Settings::kLatestSourceDateEpoch);
+    if (seconds && *seconds > Settings::kLatestSourceDateEpoch) {
+        std::fprintf(stderr, "%s: SOURCE_DATE_EPOCH must be at most %lld seconds (the end of the year 9999)\n",
+                     program_invocation_short_name, static_cast<long long>(Settings::kLatestSourceDateEpoch));
+        std::exit(1);
     }
     return seconds;
 }
@@ -69,7 +86,7 @@ Settings Settings::fromEnvironment() {
     settings.console = environment("QUOREL_CONSOLE");
     settings.graphics = environment("QUOREL_GRAPHICS");
     settings.terminalPicture = environment("QUOREL_TERMINAL_PICTURE");
-    settings.sourceDateEpoch = secondsIn(environment("SOURCE_DATE_EPOCH"));
+    settings.sourceDateEpoch = sourceDateEpochSetting();
     settings.noColor = !environment("NO_COLOR").empty();
     settings.bookDir = environment("QUOREL_BOOK_DIR");
     settings.userBookFolder = dos::runtime::userBookFolder(environment("XDG_DATA_HOME"), environment("HOME"));

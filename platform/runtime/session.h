@@ -39,8 +39,11 @@ struct Settings {
     // QUOREL_TERMINAL_PICTURE: "kitty", "sixel", "blocks", or "" to ask the terminal
     std::string terminalPicture;
     // SOURCE_DATE_EPOCH: the time of day, in seconds since the epoch, that
-    // the clock starts from, so that runs seeded by the time repeat.
+    // the clock starts from, so that runs seeded by the time repeat. A later
+    // one than kLatestSourceDateEpoch (9999-12-31 23:59:59 UTC) ends the
+    // program at start with a line on standard error.
     std::optional<std::int64_t> sourceDateEpoch;
+    static constexpr std::int64_t kLatestSourceDateEpoch = 253402300799;
     // NO_COLOR set and not empty: a terminal counts as one without colours.
     bool noColor = false;
     // QUOREL_BOOK_DIR: "user", an absolute folder, or "" for the current
@@ -108,6 +111,7 @@ struct RuntimeState {
     int programDepth = 0;       // runProgram calls under way
     bool exiting = false;       // the exit hooks are running
     int endingStatus = 0;       // the status the program ends with
+    bool failed = false;        // ends with 1 rather than 0 (failRun)
     std::vector<std::string> reportedLines;  // for standard error at the end (diagnostics.h)
     std::string unopenedFile;                // the last file that could not be opened, and why
     std::string unopenedReason;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/runtime/keyboard.h"
@@ -103,6 +104,32 @@ TEST(Session, SettingsComeFromTheEnvironmentOnce) {
     EXPECT_TRUE(Session::current().settings().offscreen);
     EXPECT_EQ(Session::current().settings().sourceDateEpoch, 1700000000);
     EXPECT_FALSE(SessionSetup::fromEnvironment().settings.offscreen);
+}
+
+// Up to the end of the year 9999 the clock counts from it; any later one,
+// however many digits it has, ends the program at start with one line and
+// status 1, never a count that overflows.
+TEST(Session, SourceDateEpochBeyondTheClockIsRefused) {
+    const struct {
+        const char* value;
+        std::optional<std::int64_t> seconds;  // nothing: refused
+    } cases[] = {
+        {"253402300799", 253402300799},
+        {"000000000000000000000001", 1},  // leading zeros count for nothing
+        {"253402300800", std::nullopt},
+        {"9223372036854775", std::nullopt},  // 16 digits, where the milliseconds overflowed
+        {"92233720368547758070", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        setenv("SOURCE_DATE_EPOCH", c.value, 1);
+        if (c.seconds)
+            EXPECT_EQ(SessionSetup::fromEnvironment().settings.sourceDateEpoch, c.seconds) << c.value;
+        else
+            EXPECT_EXIT(SessionSetup::fromEnvironment(), ::testing::ExitedWithCode(1),
+                        "SOURCE_DATE_EPOCH must be at most 253402300799 seconds")
+                << c.value;
+    }
+    unsetenv("SOURCE_DATE_EPOCH");
 }
 
 // NO_COLOR counts when it holds anything, as the convention has it.

@@ -5,8 +5,12 @@ page rolls and while a prompt waits, a terminal resized under it or too small
 from the start, standard input closed, redirected or missing a terminal
 altogether, keys piped in, preference files that cannot be written, books
 that never end (a 1 GB sparse file, /dev/zero), read errors injected with
-strace, FIFOs whose writer never writes, and preference files that another
-user replaced with links in a shared directory.
+strace, FIFOs whose writer never writes, preference files that another
+user replaced with links in a shared directory, a file-size limit of 0 and
+a descriptor limit of 4, standard descriptors closed, every signal whose
+default ends a program, SIGHUP ignored under nohup, a terminal type whose
+restore strings are long, and terminals without an alternate screen grown
+under the reader.
 
 Keys reach the reader only from its terminal (/dev/tty), by design: here
 they are typed with tmux send-keys, and bytes piped into its standard input
@@ -28,6 +32,7 @@ import time
 
 from reader_run import ENDED, HANG_TIMEOUT_S, process_ended, run_from_command_line, write
 from scenario import Skipped, check
+from tmux import WAIT_S
 
 # Start-up reads at most 3800 entries of 77 bytes; with the terminal's own
 # files a run reads well under this.
@@ -185,6 +190,19 @@ def terminal_closed(run):
     run.check_no_core()
 
 
+def save_colours_and_bookmark(run):
+    """On page 1: F5 and F9 save a colour, PgDn and F10 mark page 2; each
+    shows its usual bar text."""
+    run.tmux.send("F5")
+    run.tmux.send("F9")
+    run.tmux.wait_for("the save text", lambda rows: rows[24].startswith(" Color settings saved..."))
+    run.tmux.wait_for("the bar again", lambda rows: rows[24].startswith(" Page   1"))
+    run.tmux.send("NPage")
+    run.wait_for_page(2)
+    run.tmux.send("F10")
+    run.tmux.wait_for("the bookmark banner", lambda rows: "Bookmarker=Pg 2" in rows[24])
+
+
 def unwritable_preferences(kind):
     """COLOR.SET and BOOKMARK that cannot be written: F9 and F10 change
     nothing on disk and report nothing beyond their usual bar text, and the
@@ -208,14 +226,7 @@ def unwritable_preferences(kind):
         try:
             run.start()
             run.wait_for_page()
-            run.tmux.send("F5")
-            run.tmux.send("F9")
-            run.tmux.wait_for("the save text", lambda rows: rows[24].startswith(" Color settings saved..."))
-            run.tmux.wait_for("the bar again", lambda rows: rows[24].startswith(" Page   1"))
-            run.tmux.send("NPage")
-            run.wait_for_page(2)
-            run.tmux.send("F10")
-            rows = run.tmux.wait_for("the bookmark banner", lambda rows: "Bookmarker=Pg 2" in rows[24])
+            save_colours_and_bookmark(run)
             run.tmux.send("F11")
             run.tmux.wait_for("no bookmark", lambda rows: rows[24].rstrip().endswith("Bookmarker=Pg"))
             run.tmux.send("PPage")
@@ -518,6 +529,144 @@ def ends_as_esc_does(term):
     return scenario
 
 
+def launch_in_subshell(run, setup):
+    """The reader started in a subshell after `setup` (ulimit, nohup ...),
+    which the shell that reports its status does not take on."""
+    run.tmux.send("clear; (%s; exec %s); echo \"reader ended: $?\"" % (setup, shlex.quote(run.reader)), "Enter")
+
+
+def file_size_limit(run):
+    """Under ulimit -f 0, F9 and F10 cannot write: the saves fail with
+    EFBIG instead of the reader dying of SIGXFSZ, the files stay as they
+    were with no temporary left, and Esc ends the reader as usual."""
+    write(os.path.join(run.workdir, "COLOR.SET"), b"\x0f\x01\x0e\x04")
+    write(os.path.join(run.workdir, "BOOKMARK"), b"\x01")
+    before = snapshot(run.workdir)
+    run.open_shell()
+    launch_in_subshell(run, "ulimit -f 0")
+    run.wait_for_page()
+    save_colours_and_bookmark(run)
+    rows = run.leave()
+    check(snapshot(run.workdir) == before, "the files as they were, nothing left behind: %s"
+          % sorted(snapshot(run.workdir)), rows)
+    run.check_terminal_restored()
+
+
+# Signals whose default ends a program, beside those the reader ends on by
+# itself: each ends it by the signal, with the terminal given back first.
+FATAL_SIGNALS = [signal.SIGXCPU, signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGVTALRM,
+                 signal.SIGPROF, signal.SIGRTMIN]
+
+
+def fatal_signals(run):
+    for signo in FATAL_SIGNALS:
+        run.start()
+        run.wait_for_page()
+        os.kill(run.reader_pid(), signo)
+        status, rows = run.ended()
+        check(status == 128 + signo, "%s: ended by the signal: %d" % (signal.Signals(signo).name, status), rows)
+        run.check_terminal_restored()
+
+
+def sighup_ignored_under_nohup(run):
+    """Started under nohup, the reader keeps SIGHUP ignored: a hangup
+    signal leaves it reading."""
+    run.open_shell()
+    launch_in_subshell(run, "exec 2>/dev/null; exec nohup %s" % shlex.quote(run.reader))
+    run.wait_for_page()
+    os.kill(run.reader_pid(), signal.SIGHUP)
+    time.sleep(0.3)
+    check(run.tmux.pane("alternate_on") == "1", "still reading after SIGHUP", run.tmux.rows())
+    run.page_on_and_leave()
+
+
+def too_many_open_files(run):
+    """With no descriptor left for the terminal type's description (ulimit
+    -n 4), the reader says so instead of calling the type unknown."""
+    run.open_shell()
+    launch_in_subshell(run, "ulimit -n 4")
+    status, rows = run.ended()
+    text = "".join(rows)
+    check(status == 1, "status 1: %d" % status, rows)
+    check("Too many open files" in text, "the reason named", rows)
+    check("not a full-screen terminal type" not in text, "the terminal type not blamed", rows)
+    run.check_terminal_restored()
+
+
+def standard_descriptors_closed(run):
+    """Started with descriptors 0, 1 and 2 closed, the reader holds
+    /dev/null on each, so its terminal lands above them."""
+    run.start("<&- >&- 2>&-")
+    run.wait_for_page()
+    pid = run.reader_pid()
+    def held_on(fd):
+        try:
+            return os.readlink("/proc/%d/fd/%d" % (pid, fd))
+        except FileNotFoundError:
+            return "closed"
+    held = [held_on(fd) for fd in range(3)]
+    check(held == ["/dev/null"] * 3, "/dev/null on 0, 1 and 2: %s" % held, run.tmux.rows())
+    run.page_on_and_leave()
+
+
+def long_restore_strings(run):
+    """A terminal type whose sgr0 is 606 bytes long: Ctrl-Z still gives the
+    terminal back whole (the normal screen, the cursor shown), and fg takes
+    it again."""
+    terminfo = os.path.join(os.path.dirname(run.workdir), "terminfo")
+    source = subprocess.run(["infocmp", "-x", "xterm-256color"], capture_output=True, text=True, check=True).stdout
+    source = re.sub(r"^xterm-256color\|[^,]*,", "quorel-long-sgr0|xterm-256color with a sgr0 of 606 bytes,",
+                    source, flags=re.M)
+    source = re.sub(r"\bsgr0=[^,]*", lambda m: "sgr0=" + "\\E[m" * 202, source)
+    entry = os.path.join(os.path.dirname(run.workdir), "long-sgr0.src")
+    with open(entry, "w") as f:
+        f.write(source)
+    subprocess.run(["tic", "-x", "-o", terminfo, entry], capture_output=True, check=True)
+    sgr0 = subprocess.run(["tput", "-T", "quorel-long-sgr0", "sgr0"], env=dict(os.environ, TERMINFO=terminfo),
+                          capture_output=True, check=True).stdout
+    check(len(sgr0) == 606, "the entry's sgr0 is %d bytes" % len(sgr0), [])
+    run.open_shell(shell=("bash", "--norc", "--noprofile", "-i"))
+    run.launch(prefix="TERMINFO=%s TERM=quorel-long-sgr0 " % shlex.quote(terminfo))
+    before = run.wait_for_page()
+    run.tmux.send("C-z")
+    run.tmux.wait_for("the shell's notice", lambda rows: any("Stopped" in r for r in rows))
+    check(run.tmux.pane("alternate_on") == "0", "the normal screen while stopped", run.tmux.rows())
+    check(run.tmux.pane("cursor_flag") == "1", "the cursor shown while stopped", run.tmux.rows())
+    run.tmux.send("fg", "Enter")
+    run.tmux.wait_for("the page repainted", lambda rows: rows[:25] == before[:25])
+    run.tmux.send("Escape")
+    run.tmux.wait_for("the normal screen", lambda rows: run.tmux.pane("alternate_on") == "0")
+    run.check_terminal_restored()
+
+
+def resized_without_alternate_screen(term):
+    """On a terminal type without an alternate screen, grown from 80x25 to
+    100x35 under the reader: after the resize nothing but the 80x25 screen
+    shows, beside it or below it."""
+    def scenario(run):
+        run.open_shell()
+        run.tmux.send("clear; seq -f '%097g' 1 60", "Enter")
+        run.tmux.wait_for("the lines", lambda rows: any(r.endswith("60") for r in rows))
+        run.launch(prefix="TERM=%s " % term)
+        run.wait_for_page()
+        run.tmux.run("resize-window", "-x", "100", "-y", "35")
+        def only_the_screen(rows):
+            return (len(rows) == 35 and rows[24].startswith(" Page   1") and rows[23][1:2] == "_"
+                    and all(r[80:].strip() == "" for r in rows[:25]) and all(r.strip() == "" for r in rows[25:]))
+        deadline = time.monotonic() + WAIT_S
+        rows = []
+        while time.monotonic() < deadline:
+            rows = run.tmux.run("capture-pane", "-p").stdout.split("\n")[:35]
+            if only_the_screen(rows):
+                break
+            time.sleep(0.1)
+        check(only_the_screen(rows), "only the 80x25 screen after the resize", rows)
+        run.tmux.run("resize-window", "-x", "80", "-y", "25")
+        run.leave()
+    scenario.__name__ = "resized_without_alternate_screen_" + term
+    return scenario
+
+
 SCENARIOS = {s.__name__: s for s in [
     control_sequences,
     signal_scenario(signal.SIGTERM, "roll"), signal_scenario(signal.SIGINT, "roll"),
@@ -533,6 +682,9 @@ SCENARIOS = {s.__name__: s for s in [
     planted_links,
     stopped_and_continued, terminal_write_fails("error=EIO"), terminal_write_fails("retval=5"),
     terminal_types_refused, one_writer, no_color, ends_as_esc_does("xterm-256color"), ends_as_esc_does("linux"),
+    file_size_limit, fatal_signals, sighup_ignored_under_nohup, too_many_open_files, standard_descriptors_closed,
+    long_restore_strings, resized_without_alternate_screen("linux"), resized_without_alternate_screen("vt100"),
+    resized_without_alternate_screen("vt220"),
 ]}
 SCENARIOS["stdin_closed"] = keys_from_terminal_only("<&-")
 SCENARIOS["stdin_empty"] = keys_from_terminal_only("</dev/null")

@@ -2,7 +2,8 @@
 """The reader in a window of its own, on a private Xvfb: its size, its
 pixels against the renderer's picture of the same screen, keys typed through
 XTEST, the close button, a resize, Alt+Enter, blinking, idle processor time,
-a message kept on screen, and no console font.
+a message kept on screen (also with standard error closed), and no console
+font.
 
 Usage: reader_window.py <reader> <reader-picture> <book> <scenario>
 Exit status 0 on success, 1 on failure, 77 when the scenario cannot run here.
@@ -317,6 +318,22 @@ def message_kept(server, reader, picture, book):
         run.close()
 
 
+def standard_error_closed(server, reader, picture, book):
+    """Started with standard error closed and no book: the display
+    connection must not land on descriptor 2, where the message's line for
+    standard error would go into it. The message shows, a key ends the
+    reader with status 0."""
+    run = Reader(server, reader, book, with_book=False, argv_prefix=("sh", "-c", 'exec "$0" 2>&-'))
+    try:
+        held = os.readlink("/proc/%d/fd/2" % run.process.pid)
+        server.key("Return")
+        status, err = run.ended()
+        check(status == 0, "ends with the reader's status 0 after the key: %d" % status)
+        check(held == "/dev/null", "descriptor 2 holds /dev/null, not %s" % held)
+    finally:
+        run.close()
+
+
 def no_font(server, reader, picture, book):
     """Without the console font and without a terminal: one line naming the
     package, status 1. The font is hidden in a mount namespace of its own."""
@@ -352,6 +369,7 @@ SCENARIOS = {
     "resize_and_full_screen": (resize_and_full_screen, (1280, 1024)),
     "blink_and_idle": (blink_and_idle, (1280, 1024)),
     "message_kept": (message_kept, (1280, 1024)),
+    "standard_error_closed": (standard_error_closed, (1280, 1024)),
     "ended_by_signal": (ended_by_signal, (1280, 1024)),
     "window_destroyed_from_outside": (ended_from_outside(x11.XServer.destroy_window), (1280, 1024)),
     "client_killed_from_outside": (ended_from_outside(x11.XServer.kill_client), (1280, 1024)),

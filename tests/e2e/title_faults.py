@@ -8,7 +8,10 @@ closed by the window manager while the scene animates; and its X server
 killed while the horizon grows, while the stars appear, while the beam
 pulses and during the final key wait (each moment seen on the window's
 pixels), after which it must end at once with status 1 and one line of its
-own on standard error.
+own on standard error; and its off-screen picture where it cannot be
+written (a missing folder, a directory in its place, a path with control
+bytes, a file-size limit, a read-only mount), under the longest name a
+folder takes, and over a picture whose mode it keeps.
 
 Usage: title_faults.py <title binary> <scenario>
 Exit status 0 on success, 1 on failure, 77 when tmux, Xvfb or libX11 is
@@ -19,6 +22,7 @@ import os
 import re
 import shlex
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -73,8 +77,8 @@ def failure_input(redirect):
 
 def answered_in_terminal(keys, status):
     """The failure path in a real terminal, under sh: at "-- Press any key --"
-    the keys are typed; the program ends with the status and the terminal's
-    modes are as before."""
+    the keys are typed (or `keys(tmux)` called); the program ends with the
+    status and the terminal's modes are as before."""
     def scenario(title, workdir):
         if shutil.which("tmux") is None:
             raise Skipped("tmux is not installed")
@@ -88,7 +92,7 @@ def answered_in_terminal(keys, status):
             rows = tmux.rows()
             check(any(r.startswith("Graphics error: Graphics hardware not detected") for r in rows),
                   "the error line", rows)
-            tmux.send(keys)
+            keys(tmux) if callable(keys) else tmux.send(keys)
             rows = tmux.wait_for("the shell again", lambda rows: any(re.search(r"title ended: \d", r) for r in rows))
             check(any("title ended: %d" % status in r for r in rows), "status %d" % status, rows)
             tmux.send("clear; stty -a | tr ' ;' '\\n\\n' | grep -x -e echo -e icanon | sort | tr '\\n' ' ';"
@@ -99,6 +103,16 @@ def answered_in_terminal(keys, status):
         finally:
             tmux.kill()
     return scenario
+
+
+def signalled(signo):
+    """Sends `signo` to the program the pane's shell runs."""
+    def send(tmux):
+        shell = tmux.run("display-message", "-p", "#{pane_pid}").stdout.strip()
+        pid = subprocess.run(["pgrep", "-P", shell], capture_output=True, text=True).stdout.split()
+        check(len(pid) == 1, "one program under the shell: %s" % pid, [])
+        os.kill(int(pid[0]), signo)
+    return send
 
 
 class TitleInXvfb:
@@ -216,6 +230,91 @@ def display_lost(moment):
     return scenario
 
 
+def run_offscreen(title, workdir, output, launcher="exec"):
+    """The title off-screen into `output` (bytes: a path may hold any byte),
+    started from sh by `launcher` (the shell words before the program);
+    returns (status, standard error)."""
+    env = {k.encode(): v.encode() for k, v in environment({}).items()}
+    env[b"QUOREL_OUTPUT"] = output
+    command = "%s %s </dev/null" % (launcher, shlex.quote(title))
+    result = subprocess.run(["sh", "-c", command], cwd=workdir, env=env, capture_output=True, timeout=HANG_TIMEOUT_S)
+    return result.returncode, result.stderr
+
+
+def unwritable_picture(make_place, reason, launcher="exec"):
+    """A picture that cannot be written: status 1 after one line naming the
+    path, control bytes escaped, and the reason; an old picture stays as it
+    was and no temporary file is left beside it."""
+    def scenario(title, workdir):
+        output, shown = make_place(workdir)
+        before = sorted(os.listdir(workdir))
+        status, err = run_offscreen(title, workdir, output, launcher(workdir) if callable(launcher) else launcher)
+        check(status == 1, "status 1 after the failure: %d, %r" % (status, err), [])
+        check(err == b"Cannot write the picture %s: %s\n" % (shown, reason), "the message: %r" % err, [])
+        check(sorted(os.listdir(workdir)) == before, "nothing left: %s" % sorted(os.listdir(workdir)), [])
+        if os.path.isfile(output):
+            check(open(output, "rb").read() == b"old picture", "the old picture kept", [])
+    return scenario
+
+
+def in_missing_directory(workdir):
+    path = os.path.join(workdir, "missing", "x.png").encode()
+    return path, path
+
+
+def directory_in_its_place(workdir):
+    path = os.path.join(workdir, "d.png")
+    os.mkdir(path)
+    return path.encode(), path.encode()
+
+
+def control_bytes_in_path(workdir):
+    path = os.path.join(workdir, "new\nline\x1b[2J", "x.png").encode()
+    return path, path.replace(b"\n", b"\\x0A").replace(b"\x1b", b"\\x1B")
+
+
+def old_picture(workdir):
+    path = os.path.join(workdir, "x.png")
+    with open(path, "wb") as f:
+        f.write(b"old picture")
+    return path.encode(), path.encode()
+
+
+def read_only_mount(workdir):
+    """A launcher that runs the title with the work directory a read-only
+    mount, in a mount namespace of its own (needs root and unshare)."""
+    if os.geteuid() != 0 or not shutil.which("unshare"):
+        raise Skipped("a read-only mount needs root and unshare")
+    if subprocess.run(["unshare", "-m", "true"], capture_output=True).returncode != 0:
+        raise Skipped("unshare -m is refused here")
+    place = shlex.quote(workdir)
+    remount = "mount --bind %s %s && mount -o remount,ro,bind %s %s && exec \"$0\"" % (place, place, place, place)
+    return "exec unshare -m sh -c %s" % shlex.quote(remount)
+
+
+def picture_written(title, workdir, output):
+    status, err = run_offscreen(title, workdir, output.encode())
+    check(status == 0, "status 0: %d %r" % (status, err), [])
+    check(os.path.isfile(output) and png_size(output) == (640, 480), "the picture written: %r" % err, [])
+    check(sorted(os.listdir(workdir)) == [os.path.basename(output)], "nothing else: %s" % os.listdir(workdir), [])
+
+
+def longest_name(title, workdir):
+    """A name of 255 bytes, the longest a folder takes: the picture is
+    written under it."""
+    picture_written(title, workdir, os.path.join(workdir, "n" * 251 + ".png"))
+
+
+def mode_kept(title, workdir):
+    """A picture of mode 600 replaced comes back 600, as the reader's saves
+    keep theirs."""
+    output = old_picture(workdir)[0].decode()
+    os.chmod(output, 0o600)
+    picture_written(title, workdir, output)
+    mode = os.stat(output).st_mode & 0o7777
+    check(mode == 0o600, "mode %o kept: %o" % (0o600, mode), [])
+
+
 SCENARIOS = {
     "offscreen_stdin_closed": offscreen_input("<&-"),
     "offscreen_stdin_directory": offscreen_input("<."),
@@ -227,11 +326,20 @@ SCENARIOS = {
     "failure_in_terminal": answered_in_terminal("k", 1),
     # Ctrl-\ (SIGQUIT) ends it as a signal does, with the terminal restored.
     "failure_ctrl_backslash_in_terminal": answered_in_terminal("C-\\", 128 + 3),
+    # A signal whose default ends the program puts the modes back first.
+    "failure_sigusr1_in_terminal": answered_in_terminal(signalled(signal.SIGUSR1), 128 + signal.SIGUSR1),
     "window_closed_by_window_manager": window_closed_by_window_manager,
     "display_lost_during_horizon": display_lost(horizon_growing),
     "display_lost_during_stars": display_lost(stars_appearing),
     "display_lost_during_beam": display_lost(beam_pulsing),
     "display_lost_during_final_wait": display_lost(final_wait),
+    "picture_in_missing_directory": unwritable_picture(in_missing_directory, b"No such file or directory"),
+    "picture_where_a_directory_is": unwritable_picture(directory_in_its_place, b"Is a directory"),
+    "picture_path_with_control_bytes": unwritable_picture(control_bytes_in_path, b"No such file or directory"),
+    "picture_over_file_size_limit": unwritable_picture(old_picture, b"File too large", "ulimit -f 0; exec"),
+    "picture_on_read_only_mount": unwritable_picture(old_picture, b"Read-only file system", read_only_mount),
+    "picture_with_longest_name": longest_name,
+    "picture_mode_kept": mode_kept,
 }
 
 

@@ -12,18 +12,31 @@
 #include "platform/console/console.h"
 #include "platform/console/glyphs.h"
 #include "platform/console/terminal/terminal_keys.h"
+#include "platform/console/terminal/terminal_signals.h"
 #include "platform/runtime/end_signals.h"
 #include "platform/runtime/locale.h"
 
 namespace dos::console {
 namespace {
 
+// The modes a fatal signal puts back from its handler while a key is read.
+int modesFd = -1;
+termios modesBefore{};
+
+void restoreModes() {
+    if (modesFd >= 0) tcsetattr(modesFd, TCSANOW, &modesBefore);
+}
+
 // Non-canonical input without echo while it lives; Ctrl-C and Ctrl-\ keep
-// their signals, which end the program only after the terminal is restored.
+// their signals, which end the program only after the terminal is restored,
+// and any other signal that ends the program restores it first.
 class RawTerminal {
 public:
     explicit RawTerminal(int fd) : fd_(fd) {
         if (tcgetattr(fd_, &saved_) != 0) return;
+        modesFd = fd_;
+        modesBefore = saved_;
+        crashGuard_.emplace(restoreModes);
         termios raw = saved_;
         raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
         raw.c_cc[VMIN] = 1;
@@ -32,6 +45,8 @@ public:
     }
     ~RawTerminal() {
         if (active_) tcsetattr(fd_, TCSANOW, &saved_);
+        crashGuard_.reset();
+        modesFd = -1;
     }
     RawTerminal(const RawTerminal&) = delete;
     RawTerminal& operator=(const RawTerminal&) = delete;
@@ -43,6 +58,7 @@ private:
     int fd_;
     termios saved_{};
     bool active_ = false;
+    std::optional<CrashGuard> crashGuard_;
 };
 
 class LineConsole : public Backend, public runtime::KeySource {

@@ -42,6 +42,12 @@
 namespace dos::console {
 namespace {
 
+// Too many files open, in the program (EMFILE) or in the whole system
+// (ENFILE): nothing else can be opened, whatever it is.
+bool outOfDescriptors(int error) {
+    return error == EMFILE || error == ENFILE;
+}
+
 // The terminal's size from the terminal itself; the terminfo entry's when it
 // does not say, and a VT100's without either.
 void terminalSize(int fd, const TerminalCapabilities& caps, int& rows, int& columns) {
@@ -76,6 +82,7 @@ private:
     void release(const std::string& farewell = "");
     std::string enterSequence() const;
     std::string leaveSequence() const;
+    std::string beyondScreenErased() const;
     bool send(const std::string& bytes);
     void loseTerminal();
     void repaint();
@@ -99,6 +106,9 @@ private:
     // out at least once.
     bool entering_ = true;
     bool entered_ = false;
+    // The terminal was resized where there is no alternate screen: what it
+    // shows beyond the 80x25 screen is to be erased with the next update.
+    bool erasingBeyond_ = false;
     std::optional<runtime::EndSignalGuard> endSignals_;
     std::optional<CrashGuard> crashGuard_;
     std::optional<ResizeWatch> resizeWatch_;
@@ -108,13 +118,20 @@ private:
 std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {
     const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        error = std::string("Cannot open the terminal /dev/tty (") + std::strerror(errno) +
-                "): run the program in a terminal window.";
+        error = std::string("Cannot open the terminal /dev/tty (") + std::strerror(errno) + ")";
+        if (!outOfDescriptors(errno)) error += ": run the program in a terminal window.";
         return nullptr;
     }
     const char* term = std::getenv("TERM");
     std::optional<TerminalCapabilities> caps = terminalCapabilitiesOf(term ? term : "", error);
     if (!caps) {
+        // The entry may be there and only the file holding it could not be
+        // opened: say so rather than call the type unknown.
+        if (const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC); probe >= 0)
+            ::close(probe);
+        else if (outOfDescriptors(errno))
+            error = std::string("Cannot use the terminal: its description cannot be read (") + std::strerror(errno) +
+                    ").";
         ::close(fd);
         return nullptr;
     }
@@ -180,6 +197,24 @@ std::string TerminalConsole::leaveSequence() const {
     return bytes;
 }
 
+// Erases what a terminal larger than the 80x25 screen shows beside and below
+// it, in plain attributes. Where there is no alternate screen a terminal
+// that grew may show anything there (tmux brings back lines of its
+// history), and erasing the whole screen at once would push the page into
+// the scrollback of some terminals: row by row, from the screen's edge on.
+std::string TerminalConsole::beyondScreenErased() const {
+    constexpr int kRows = TerminalCapabilities::kRows;
+    constexpr int kColumns = TerminalCapabilities::kColumns;
+    if (caps_.clearToEndOfLine.empty()) return "";
+    std::string bytes;
+    for (int row = 1; row <= rows_; ++row) {
+        if (row <= kRows && columns_ <= kColumns) continue;
+        bytes += caps_.moveTo(row, row <= kRows ? kColumns + 1 : 1);
+        bytes += caps_.clearToEndOfLine;
+    }
+    return bytes.empty() ? bytes : caps_.attributesOff + bytes;
+}
+
 // Keeps the leave sequence where the crash and suspend handlers find it.
 void TerminalConsole::prepareRestore() {
     setLeaveBytes(leaveSequence());
@@ -220,10 +255,13 @@ void TerminalConsole::present(const Screen& screen) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         TerminalUpdate update = updateTerminal(view_, screen, caps_, style_);
         if (update.bytes.empty()) return;
-        const std::string bytes = entering_ ? enterSequence() + update.bytes : update.bytes;
+        std::string bytes = entering_ ? enterSequence() : std::string();
+        if (erasingBeyond_) bytes += beyondScreenErased();
+        bytes += update.bytes;
         entered_ = entered_ || entering_;
         entering_ = false;
         if (send(bytes)) {
+            erasingBeyond_ = false;
             view_ = std::move(update.view);
             return;
         }
@@ -237,6 +275,7 @@ void TerminalConsole::repaint() {
     terminalSize(fd(), caps_, rows_, columns_);
     prepareRestore();
     loseTerminal();
+    erasingBeyond_ = caps_.enterFullScreen.empty();
     if (painted_) present(shown_);
 }
 

@@ -3,20 +3,24 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <cstring>
+#include <csignal>
+#include <string>
 
 namespace dos::console {
 namespace {
 
+// The bytes are kept whole however long the terminal's strings are, in two
+// slots: a new sequence goes into the slot not in use and is then made the
+// one in use, so a handler that runs meanwhile writes the whole old one.
 struct TerminalRestore {
     int fd = -1;
     termios shellModes{};
     termios programModes{};
     bool haveModes = false;
-    char leave[512] = {};
-    std::size_t leaveLength = 0;
+    std::string leave[2];
+    volatile sig_atomic_t leaveInUse = 0;
 };
 TerminalRestore restore;
 
@@ -36,7 +40,7 @@ bool writeAll(int fd, const char* bytes, std::size_t length) {
 void holdTerminal(int fd) {
     restore.fd = fd;
     restore.haveModes = tcgetattr(fd, &restore.shellModes) == 0;
-    restore.leaveLength = 0;
+    setLeaveBytes("");
 }
 
 void takeProgramModes() {
@@ -54,13 +58,16 @@ void takeProgramModes() {
 }
 
 void setLeaveBytes(std::string_view bytes) {
-    restore.leaveLength = std::min(bytes.size(), sizeof restore.leave);
-    std::memcpy(restore.leave, bytes.data(), restore.leaveLength);
+    const int unused = 1 - restore.leaveInUse;
+    restore.leave[unused] = bytes;
+    std::atomic_signal_fence(std::memory_order_release);
+    restore.leaveInUse = unused;
 }
 
 void giveTerminalBack() {
     if (restore.fd < 0) return;
-    writeAll(restore.fd, restore.leave, restore.leaveLength);
+    const std::string& leave = restore.leave[restore.leaveInUse];
+    writeAll(restore.fd, leave.data(), leave.size());
     if (restore.haveModes) tcsetattr(restore.fd, TCSADRAIN, &restore.shellModes);
 }
 

@@ -18,8 +18,8 @@ void holdTerminal(int fd);
 // and Ctrl-\ arrive as keys; a line feed sent goes one row down without a
 // carriage return. These are also the modes a return from a stop puts back.
 void takeProgramModes();
-// What giveTerminalBack writes before it puts the shell's modes back (at
-// most 512 bytes are kept).
+// What giveTerminalBack writes before it puts the shell's modes back, kept
+// whole.
 void setLeaveBytes(std::string_view bytes);
 // For the crash and suspend handlers: async-signal-safe.
 void giveTerminalBack();

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "platform/runtime/end_signals.h"
+
 namespace dos::console {
 namespace {
 
@@ -87,7 +89,7 @@ SuspendWatch::SuspendWatch(void (*leave)(), void (*resume)()) {
     continued = 0;
     stopAction = handlerFor(onStop);
     const struct sigaction continueAction = handlerFor(onContinue);
-    sigaction(SIGTSTP, &stopAction, &previousStop_);
+    runtime::handleUnlessIgnored(SIGTSTP, stopAction, &previousStop_);
     sigaction(SIGCONT, &continueAction, &previousContinue_);
 }
 
@@ -104,15 +106,28 @@ bool terminalLost() {
     return true;
 }
 
-CrashGuard::CrashGuard(void (*restoreTerminal)()) {
+std::vector<int> fatalSignals() {
+    std::vector<int> signals = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT, SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ,
+                                SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE, SIGIO,   SIGPWR};
+#ifdef SIGSTKFLT
+    signals.push_back(SIGSTKFLT);
+#endif
+    for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) signals.push_back(signo);
+    return signals;
+}
+
+CrashGuard::CrashGuard(void (*restoreTerminal)()) : previousRestore_(restoreOnCrash) {
     restoreOnCrash = restoreTerminal;
     const struct sigaction action = handlerFor(onCrash);
-    for (std::size_t i = 0; i < kCrashSignals.size(); ++i) sigaction(kCrashSignals[i], &action, &previous_[i]);
+    for (const int signo : fatalSignals()) {
+        previous_.push_back({signo, {}});
+        runtime::handleUnlessIgnored(signo, action, &previous_.back().second);
+    }
 }
 
 CrashGuard::~CrashGuard() {
-    for (std::size_t i = 0; i < kCrashSignals.size(); ++i) sigaction(kCrashSignals[i], &previous_[i], nullptr);
-    restoreOnCrash = nullptr;
+    for (const auto& [signo, previous] : previous_) sigaction(signo, &previous, nullptr);
+    restoreOnCrash = previousRestore_;
 }
 
 }  // namespace dos::console

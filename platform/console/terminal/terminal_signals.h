@@ -5,8 +5,9 @@
 // the program dies of it.
 #pragma once
 
-#include <array>
 #include <csignal>
+#include <utility>
+#include <vector>
 
 namespace dos::console {
 
@@ -26,7 +27,8 @@ bool resizePending();
 bool takeResize();
 
 // While it lives, Ctrl-Z (SIGTSTP) first calls `leave`, which gives the
-// terminal back as the shell had it, then stops the program. Whenever the
+// terminal back as the shell had it, then stops the program (unless the
+// program was started with SIGTSTP ignored: then it stays ignored). Whenever the
 // program goes on (SIGCONT: after Ctrl-Z, and after a stop it never saw,
 // such as kill -STOP), `resume` is called, which takes the terminal's modes
 // again, and the terminal's contents count as lost: terminalLost says so
@@ -46,10 +48,16 @@ private:
 // Whether the program went on after a stop since the last call.
 bool terminalLost();
 
-inline constexpr std::array kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The signals whose default ends the program, beside the ending signals
+// (end_signals.h), which end it through its own exit: crashes, the limits
+// on processor time and file size, timers, SIGPIPE, the user and real-time
+// signals.
+std::vector<int> fatalSignals();
 
-// While it lives, a crash first calls `restoreTerminal`, then dies of the
-// signal as it would have.
+// While it lives, a crash or any other of fatalSignals first calls
+// `restoreTerminal`, then dies of the signal as it would have. One that is
+// ignored stays ignored (SIGXFSZ, which the platform ignores, or what the
+// program was started with ignoring).
 class CrashGuard {
 public:
     explicit CrashGuard(void (*restoreTerminal)());
@@ -58,7 +66,8 @@ public:
     CrashGuard& operator=(const CrashGuard&) = delete;
 
 private:
-    std::array<struct sigaction, kCrashSignals.size()> previous_{};
+    std::vector<std::pair<int, struct sigaction>> previous_;
+    void (*previousRestore_)();  // a guard this one is inside of: its restore comes back
 };
 
 }  // namespace dos::console
