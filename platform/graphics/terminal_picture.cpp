@@ -192,7 +192,10 @@ void TerminalPicture::service(Canvas screen, bool changed) {
     if (released_) return;
     if (con::terminalLost()) entering_ = true;
     if (changed) due_ = true;
-    if ((due_ || entering_) && rt::nowMs() - lastFrameMs_ >= kFrameIntervalMs) present(screen);
+    // The frame due goes out when the last is old enough, or before a pause
+    // that would keep it back longer than that.
+    const bool frameTime = rt::nowMs() - lastFrameMs_ >= kFrameIntervalMs || rt::upcomingPauseMs() >= kFrameIntervalMs;
+    if ((due_ || entering_) && frameTime) present(screen);
 }
 
 std::optional<int> TerminalPicture::readKey(Canvas screen) {

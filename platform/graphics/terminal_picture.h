@@ -15,8 +15,9 @@
 namespace gfx {
 
 // At most one frame in this many milliseconds of the clock in use, besides
-// the one a blocking key read shows: the beam's pulses and the stars come
-// in a few frames, not one for each.
+// the one a blocking key read shows and the one due before a pause at least
+// this long: the beam's pulses and the stars come in a few frames, not one
+// for each, and no frame waits out a pause unshown.
 inline constexpr int kFrameIntervalMs = 40;
 
 // True when the program has a terminal (/dev/tty opens); otherwise false

@@ -105,6 +105,7 @@ struct ClockState {
 struct RuntimeState {
     ClockState clock;
     HookList waitHooks;
+    std::int64_t upcomingPauseMs = 0;  // the pause of the wait whose hooks are running
     HookList exitHooks;
     std::uint32_t randomState = 1;
     KeySource* keys = nullptr;  // what getch and kbhit read; null: an ended input
