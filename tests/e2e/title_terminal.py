@@ -14,6 +14,7 @@ same size:
   the window is resized at the final screen;
 - esc_during_stars: Esc while the stars appear ends the title with 0 and
   the terminal restored (modes, the shell's screen, the cursor);
+  sigterm_during_beam: SIGTERM ends it with 143, the terminal given back;
 - xterm_vt340: xterm as a VT340 under Xvfb, left to answer for itself:
   sixel chosen from its device attributes, and its window's pixels show the
   picture.
@@ -29,6 +30,7 @@ import re
 import select
 import shlex
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -131,10 +133,10 @@ def read_some(fd, wait_s):
         return None
 
 
-def run_in_pty(argv, env, columns, rows, cell_w, cell_h, key=b"x"):
+def run_in_pty(argv, env, columns, rows, cell_w, cell_h, key=b"x", signal_at_s=None):
     """Runs the program on a pseudo-terminal of the size given (in cells and
-    pixels). The key is typed once the final screen is in; returns
-    (everything written, exit status)."""
+    pixels). The key is typed once the final screen is in, or SIGTERM sent
+    at signal_at_s; returns (everything written, exit status)."""
     pid, fd = pty.fork()
     if pid == 0:
         fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, columns * cell_w, rows * cell_h))
@@ -148,7 +150,10 @@ def run_in_pty(argv, env, columns, rows, cell_w, cell_h, key=b"x"):
         if chunk:
             output += chunk
             last = now
-        elif not typed and now - started > 8.0 and now - last >= FINAL_QUIET_S:
+        elif not typed and signal_at_s is not None and now - started >= signal_at_s:
+            os.kill(pid, signal.SIGTERM)
+            typed = True
+        elif not typed and signal_at_s is None and now - started > 8.0 and now - last >= FINAL_QUIET_S:
             os.write(fd, key)
             typed = True
     else:
@@ -425,6 +430,20 @@ def esc_during_stars(title, workdir):
         tmux.kill()
 
 
+def sigterm_during_beam(title, workdir):
+    """SIGTERM while the beam pulses (about 6 s in) ends the title with 143,
+    the terminal given back after the last image: kitty's images deleted,
+    the cursor shown, the normal screen."""
+    output, status = run_in_pty([title], environment({"QUOREL_ADAPTER": "vga", "QUOREL_GRAPHICS": "terminal",
+                                                      "QUOREL_TERMINAL_PICTURE": "kitty"}),
+                                80, 25, 8, 16, signal_at_s=6.0)
+    assert status == 128 + signal.SIGTERM, "status %d" % status
+    ending = output[output.rindex(b"m=0;"):]
+    for what, sequence in (("images deleted", b"\x1b_Ga=d,d=A,q=2\x1b\\"), ("cursor shown", b"\x1b[?25h"),
+                           ("normal screen", b"\x1b[?1049l")):
+        assert sequence in ending, "%s at the end: %r" % (what, ending[-120:])
+
+
 def xterm_vt340(title, workdir):
     """xterm started as a VT340 answers for itself: the title chooses sixel
     from its device attributes and the window shows the picture. xterm's
@@ -486,6 +505,7 @@ SCENARIOS = {
     "blocks_tmux_256": blocks_in_tmux("256"),
     "resize_in_tmux": blocks_in_tmux("direct", resized_to=(120, 40)),
     "esc_during_stars": esc_during_stars,
+    "sigterm_during_beam": sigterm_during_beam,
     "xterm_vt340": xterm_vt340,
 }
 
