@@ -1,5 +1,5 @@
 # Front door over CMake. Every target first installs what it needs that is missing.
-# The three configurations (release, sanitizer, fuzz) are CMakePresets.json's;
+# The four configurations (release, sanitizer, fuzz, web) are CMakePresets.json's;
 # the settings below are given on top of them.
 BUILD      ?= build
 # Empty: the preset's (RelWithDebInfo).
@@ -73,7 +73,22 @@ define check_terminal_size
 	 fi
 endef
 
-.PHONY: all build run title test bench fuzz pictures install uninstall package clean
+# make web: the page in WEB_BUILD with Debian's emscripten (the web preset);
+# its tools find their node modules (acorn) in Debian's node directory.
+# make serve-web serves the page on WEB_PORT of 127.0.0.1 only.
+WEB_BUILD ?= build-web
+WEB_PORT  ?= 8000
+WEB_ENV    = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
+define web_build
+	@scripts/install-deps web
+	@mkdir -p $(call quote,$(WEB_BUILD))
+	@$(WEB_ENV) cmake -S . -B $(call quote,$(WEB_BUILD)) --preset=web \
+	    -DQUOREL_WERROR=$(WERROR) $(CMAKE_ARGS) >$(call quote,$(WEB_BUILD))/configure.log 2>&1 || \
+	    { cat $(call quote,$(WEB_BUILD))/configure.log; exit 1; }
+	@$(WEB_ENV) MAKEFLAGS="$$MAKEFLAGS --no-print-directory" cmake --build $(call quote,$(WEB_BUILD)) -j $(JOBS)
+endef
+
+.PHONY: all build run title test bench fuzz pictures install uninstall package clean web serve-web
 
 all: build
 
@@ -105,7 +120,8 @@ fuzz:
 
 bench:
 	$(call quiet_build,all,bench)
-	@bench/run $(call quote,$(BUILD))
+	$(web_build) >/dev/null
+	@bench/run $(call quote,$(BUILD)) $(call quote,$(WEB_BUILD))
 
 install:
 	$(call quiet_build,reader title man_pages title_icons)
@@ -125,5 +141,14 @@ package: build
 pictures:
 	@scripts/make-pictures $(call quote,$(BUILD))
 
+web:
+	$(web_build)
+	@echo "The page is in $(WEB_BUILD)/ (index.html); make serve-web serves it."
+
+serve-web:
+	$(web_build)
+	@echo "Serving the page at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops it)"
+	@python3 -m http.server --bind 127.0.0.1 --directory $(call quote,$(WEB_BUILD)) $(WEB_PORT) >/dev/null
+
 clean:
-	rm -rf $(call quote,$(BUILD)) $(call quote,$(ASAN_BUILD)) $(call quote,$(FUZZ_BUILD))
+	rm -rf $(call quote,$(BUILD)) $(call quote,$(ASAN_BUILD)) $(call quote,$(FUZZ_BUILD)) $(call quote,$(WEB_BUILD))

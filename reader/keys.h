@@ -1,33 +1,36 @@
 // The key codes the reader acts on: plain codes, and the scan codes that
-// follow a 0 for function and cursor keys.
+// follow a 0 for function and cursor keys. Their values are the platform's
+// PC key table's (platform/runtime/pc_keys.h).
 #pragma once
+
+#include "platform/runtime/pc_keys.h"
 
 namespace reader {
 
-constexpr int KEY_BACKSPACE = 8;
-constexpr int KEY_ENTER = 13;
-constexpr int KEY_ESC = 27;
+constexpr int KEY_BACKSPACE = dos::plainCodeOf(dos::NamedKey::Backspace);
+constexpr int KEY_ENTER = dos::plainCodeOf(dos::NamedKey::Enter);
+constexpr int KEY_ESC = dos::plainCodeOf(dos::NamedKey::Esc);
 
 // Extended scan codes (the byte after a 0).
 enum ScanCode : int {
-    KEY_F1 = 59,
-    KEY_F2 = 60,
-    KEY_F3 = 61,
-    KEY_F4 = 62,
-    KEY_F5 = 63,
-    KEY_F6 = 64,
-    KEY_F7 = 65,
-    KEY_F8 = 66,
-    KEY_F9 = 67,
-    KEY_F10 = 68,
-    KEY_HOME = 71,
-    KEY_UP = 72,
-    KEY_PGUP = 73,
-    KEY_LEFT = 75,
-    KEY_END = 79,
-    KEY_DOWN = 80,
-    KEY_PGDN = 81,
-    KEY_F11 = 133,
+    KEY_F1 = dos::scanCodeOf(dos::NamedKey::F1),
+    KEY_F2 = dos::scanCodeOf(dos::NamedKey::F2),
+    KEY_F3 = dos::scanCodeOf(dos::NamedKey::F3),
+    KEY_F4 = dos::scanCodeOf(dos::NamedKey::F4),
+    KEY_F5 = dos::scanCodeOf(dos::NamedKey::F5),
+    KEY_F6 = dos::scanCodeOf(dos::NamedKey::F6),
+    KEY_F7 = dos::scanCodeOf(dos::NamedKey::F7),
+    KEY_F8 = dos::scanCodeOf(dos::NamedKey::F8),
+    KEY_F9 = dos::scanCodeOf(dos::NamedKey::F9),
+    KEY_F10 = dos::scanCodeOf(dos::NamedKey::F10),
+    KEY_HOME = dos::scanCodeOf(dos::NamedKey::Home),
+    KEY_UP = dos::scanCodeOf(dos::NamedKey::Up),
+    KEY_PGUP = dos::scanCodeOf(dos::NamedKey::PageUp),
+    KEY_LEFT = dos::scanCodeOf(dos::NamedKey::Left),
+    KEY_END = dos::scanCodeOf(dos::NamedKey::End),
+    KEY_DOWN = dos::scanCodeOf(dos::NamedKey::Down),
+    KEY_PGDN = dos::scanCodeOf(dos::NamedKey::PageDown),
+    KEY_F11 = dos::scanCodeOf(dos::NamedKey::F11),
 };
 
 }  // namespace reader

@@ -1,12 +1,11 @@
 #include "platform/console/psf_font.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cerrno>
 
+#include "platform/console/gzip_inflate.h"
 #include "platform/runtime/cp437.h"
 #include "platform/runtime/utf8.h"
 
@@ -28,63 +27,6 @@ std::optional<PsfFont> fail(std::string* error, const std::string& why) {
 bool isGzip(std::string_view bytes) {
     return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0x1F &&
            static_cast<unsigned char>(bytes[1]) == 0x8B;
-}
-
-// zlib's inflater, loaded the first time a compressed font is read: only
-// the window console reads one, so the reader in a terminal neither loads
-// the library at start-up nor keeps its pages.
-struct Inflater {
-    int (*init)(z_streamp, int, const char*, int) = nullptr;  // inflateInit2_
-    int (*inflate)(z_streamp, int) = nullptr;
-    int (*end)(z_streamp) = nullptr;
-};
-
-const Inflater* inflater() {
-    static const Inflater loaded = [] {
-        Inflater functions;
-        void* library = ::dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL);
-        if (!library) return functions;
-        functions.init = reinterpret_cast<decltype(functions.init)>(::dlsym(library, "inflateInit2_"));
-        functions.inflate = reinterpret_cast<decltype(functions.inflate)>(::dlsym(library, "inflate"));
-        functions.end = reinterpret_cast<decltype(functions.end)>(::dlsym(library, "inflateEnd"));
-        return functions;
-    }();
-    return loaded.init && loaded.inflate && loaded.end ? &loaded : nullptr;
-}
-
-bool gunzip(std::string_view packed, std::string* out, std::string* error) {
-    const Inflater* zlib = inflater();
-    if (!zlib) {
-        *error = "cannot load zlib (libz.so.1) to read a compressed font";
-        return false;
-    }
-    z_stream stream{};
-    if (zlib->init(&stream, 15 + 16, ZLIB_VERSION, static_cast<int>(sizeof(z_stream))) != Z_OK) {
-        *error = "cannot start the gzip decoder";
-        return false;
-    }
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-    stream.avail_in = static_cast<uInt>(packed.size());
-    char chunk[16384];
-    int status = Z_OK;
-    while (status == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef*>(chunk);
-        stream.avail_out = sizeof chunk;
-        status = zlib->inflate(&stream, Z_NO_FLUSH);
-        out->append(chunk, sizeof chunk - stream.avail_out);
-        if (out->size() > kMaxFontBytes) {
-            status = Z_MEM_ERROR;
-            break;
-        }
-        // No progress with input left over means the stream is cut short.
-        if (status == Z_BUF_ERROR || (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0))
-            break;
-    }
-    zlib->end(&stream);
-    if (status == Z_STREAM_END) return true;
-    *error = out->size() > kMaxFontBytes ? "the font inflates to more than 4 MiB"
-                                         : "the gzip data is damaged or cut short";
-    return false;
 }
 
 std::uint32_t le32(std::string_view bytes, std::size_t at) {
@@ -210,7 +152,7 @@ bool PsfFont::pixel(int glyph, int x, int y) const {
 std::optional<PsfFont> parsePsfFont(std::string_view bytes, std::string* error) {
     std::string inflated;
     if (isGzip(bytes)) {
-        if (!gunzip(bytes, &inflated, error)) return std::nullopt;
+        if (!gunzip(bytes, kMaxFontBytes, &inflated, error)) return std::nullopt;
         bytes = inflated;
     }
     if (bytes.size() >= 2 && bytes.substr(0, 2) == std::string_view("\x36\x04", 2)) return parsePsf1(bytes, error);

@@ -9,6 +9,7 @@
 #include "platform/console/psf_font.h"
 #include "platform/console/screen_image.h"
 #include "platform/console/screen_text.h"
+#include "platform/console/vga_console_font.h"
 #include "platform/runtime/diagnostics.h"
 #include "platform/runtime/end_signals.h"
 #include "platform/runtime/pc_palette.h"
@@ -133,13 +134,8 @@ private:
 }  // namespace
 
 std::unique_ptr<Backend> openWindowConsole(std::string* error) {
-    std::string fontError;
-    std::optional<PsfFont> font = loadPsfFont(kVgaConsoleFont, &fontError);
-    if (!font) {
-        *error = std::string("the VGA console font ") + kVgaConsoleFont +
-                 " cannot be read; install the " + kVgaConsoleFontPackage + " package";
-        return nullptr;
-    }
+    std::optional<PsfFont> font = loadVgaConsoleFont(error);
+    if (!font) return nullptr;
     auto window = frame::openFrameWindow({"Quorel reader", "quorel-reader", kFrame}, error);
     if (!window) return nullptr;
     return std::make_unique<WindowConsole>(std::move(*font), std::move(window));

@@ -21,6 +21,7 @@
 #include "platform/runtime/end_signals.h"
 #include "platform/runtime/locale.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/session.h"
 
 namespace gfx {
 
@@ -58,12 +59,15 @@ int openTerminal(std::string* reason) {
 class TerminalPicture : public Backend {
 public:
     TerminalPicture(int fd, con::TerminalCapabilities caps, const Mode& mode)
-        : fd_(fd), caps_(std::move(caps)), input_(fd) {
+        : fd_(fd),
+          caps_(std::move(caps)),
+          input_(fd, rt::Session::current().settings().escapeDelayMs),
+          keyTable_(caps_.keys) {
         style_.palette = modePalette(mode);
         style_.colors = mode.colors;
         con::holdTerminal(fd);
         con::takeProgramModes();
-        keys_.emplace(input_, fd, [this] { afterResize(); });
+        keys_.emplace(input_, keyTable_, rt::Session::current().settings().escapeDelayMs, [this] { afterResize(); });
         endSignals_.emplace();
         crashGuard_.emplace(con::giveTerminalBack);
         resizeWatch_.emplace();
@@ -95,6 +99,7 @@ private:
     int fd_;
     con::TerminalCapabilities caps_;
     PictureTerminalInput input_;
+    con::KeyTable keyTable_;  // the keys of the terminal's own entry first
     std::optional<con::TerminalKeyReader> keys_;
     PictureStyle style_;
     int cellWidthPx_ = 0, cellHeightPx_ = 0;  // as the terminal said, or worked out at the start

@@ -72,7 +72,7 @@ TEST(PictureTerminalInput, TheQuestionsGoOutAndEachKindOfAnswerIsRead) {
         Pty pty;
         ASSERT_TRUE(pty.ok());
         if (!c.answer.empty()) pty.answer(c.answer);
-        PictureTerminalInput input(pty.program());
+        PictureTerminalInput input(pty.program(), 25);
         input.ask(terminalQueries(), 100);
         EXPECT_EQ(pty.asked(), terminalQueries()) << c.what;
         EXPECT_EQ(input.answers().deviceAttributes, c.deviceAttributes) << c.what;
@@ -90,10 +90,10 @@ TEST(PictureTerminalInput, KeysTypedMeanwhileAreKeptAndLateRepliesAreNoKeys) {
     Pty pty;
     ASSERT_TRUE(pty.ok());
     pty.answer("q");
-    PictureTerminalInput input(pty.program());
+    PictureTerminalInput input(pty.program(), 25);
     input.ask(terminalQueries(), 50);
     EXPECT_FALSE(input.answers().deviceAttributes);
-    dos::console::TerminalKeyReader keys(input, pty.program(), [] {});
+    dos::console::TerminalKeyReader keys(input, dos::console::KeyTable::builtIn(), 25, [] {});
     pty.answer("\x1b_Gi=31;OK\x1b\\\x1b[?62;4c\x1b[4;400;640tx\x1b");
     EXPECT_EQ(keys.readKey(), 'q');
     EXPECT_EQ(keys.readKey(), 'x');

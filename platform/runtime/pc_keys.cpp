@@ -11,12 +11,12 @@ namespace {
 using enum NamedKey;
 
 // The scan code of F1 (F10 follows at +9) and of F11 (F12 at +1) in each
-// row of the function keys.
+// row of the shifted function keys; the plain row is the key table's.
 struct FunctionRow {
     int f1;
     int f11;
 };
-constexpr FunctionRow kPlainRow{59, 133};
+constexpr FunctionRow kPlainRow{scanCodeOf(F1), scanCodeOf(F11)};
 constexpr FunctionRow kShiftRow{84, 135};
 constexpr FunctionRow kCtrlRow{94, 137};
 constexpr FunctionRow kAltRow{104, 139};
@@ -27,17 +27,6 @@ const FunctionRow& functionRowOf(Modifiers held) {
     if (held.shift) return kShiftRow;
     return kPlainRow;
 }
-
-struct KeyCodes {
-    NamedKey key;
-    int plain;  // the plain code, or 0 for a key that gives 0 and a scan code
-    int scanCode;
-};
-constexpr KeyCodes kOtherKeys[] = {
-    {Home, 0, 71}, {Up, 0, 72}, {PageUp, 0, 73}, {Left, 0, 75}, {Right, 0, 77},
-    {End, 0, 79}, {Down, 0, 80}, {PageDown, 0, 81}, {Insert, 0, 82}, {Delete, 0, 83},
-    {BackTab, 0, 15}, {Backspace, 8, 0}, {Enter, 13, 0}, {Esc, 27, 0}, {Tab, 9, 0},
-};
 
 // The PC's three rows of letter keys, each with the scan code of its first.
 struct LetterRow {
@@ -89,12 +78,9 @@ std::vector<int> pcCodes(NamedKey key, Modifiers held) {
     if (key >= F1 && key <= F10)
         return {0, functionRowOf(held).f1 + static_cast<int>(key) - static_cast<int>(F1)};
     if (key == F11 || key == F12) return {0, functionRowOf(held).f11 + (key == F12 ? 1 : 0)};
-    for (const KeyCodes& entry : kOtherKeys) {
-        if (entry.key != key) continue;
-        if (entry.plain != 0) return {entry.plain};
-        return {0, entry.scanCode};
-    }
-    return {};
+    const KeyCodes& entry = keyCodesOf(key);
+    if (entry.plain != 0) return {entry.plain};
+    return {0, entry.scanCode};
 }
 
 std::vector<int> pcCodes(char32_t character, Modifiers held) {

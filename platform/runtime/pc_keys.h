@@ -19,6 +19,37 @@ enum class NamedKey {
     Backspace, Enter, Esc, Tab, BackTab,
 };
 
+// A key's codes without modifiers: its plain code, or 0 for a key that
+// gives 0 and then its scan code.
+struct KeyCodes {
+    NamedKey key;
+    int plain;
+    int scanCode;
+};
+inline constexpr KeyCodes kKeyCodes[] = {
+    {NamedKey::F1, 0, 59}, {NamedKey::F2, 0, 60}, {NamedKey::F3, 0, 61}, {NamedKey::F4, 0, 62},
+    {NamedKey::F5, 0, 63}, {NamedKey::F6, 0, 64}, {NamedKey::F7, 0, 65}, {NamedKey::F8, 0, 66},
+    {NamedKey::F9, 0, 67}, {NamedKey::F10, 0, 68}, {NamedKey::F11, 0, 133}, {NamedKey::F12, 0, 134},
+    {NamedKey::Home, 0, 71}, {NamedKey::Up, 0, 72}, {NamedKey::PageUp, 0, 73}, {NamedKey::Left, 0, 75},
+    {NamedKey::Right, 0, 77}, {NamedKey::End, 0, 79}, {NamedKey::Down, 0, 80}, {NamedKey::PageDown, 0, 81},
+    {NamedKey::Insert, 0, 82}, {NamedKey::Delete, 0, 83}, {NamedKey::BackTab, 0, 15},
+    {NamedKey::Backspace, 8, 0}, {NamedKey::Enter, 13, 0}, {NamedKey::Esc, 27, 0}, {NamedKey::Tab, 9, 0},
+};
+
+constexpr const KeyCodes& keyCodesOf(NamedKey key) {
+    for (const KeyCodes& entry : kKeyCodes)
+        if (entry.key == key) return entry;
+    return kKeyCodes[0];  // every key has its entry
+}
+// The scan code behind the 0 of a function, cursor or editing key.
+constexpr int scanCodeOf(NamedKey key) {
+    return keyCodesOf(key).scanCode;
+}
+// The code of a key that gives one plain code (Backspace, Enter, Esc, Tab).
+constexpr int plainCodeOf(NamedKey key) {
+    return keyCodesOf(key).plain;
+}
+
 struct Modifiers {
     bool shift = false;
     bool ctrl = false;

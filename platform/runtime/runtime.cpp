@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <utility>
 
 #include "platform/runtime/diagnostics.h"
+#include "platform/runtime/sleep_until.h"
 
 namespace dos::runtime {
 namespace {
@@ -86,7 +86,7 @@ void advance(std::int64_t ms, Pause::Kind kind) {
     const auto deadline =
         pauseDeadline(c.lastDeadline, std::chrono::steady_clock::now(), std::chrono::milliseconds(ms));
     c.lastDeadline = deadline;
-    std::this_thread::sleep_until(deadline);
+    sleepUntil(deadline);
 }
 
 std::chrono::steady_clock::time_point pauseDeadline(

@@ -46,6 +46,18 @@ std::optional<std::int64_t> sourceDateEpochSetting() {
     return seconds;
 }
 
+// A number of milliseconds from 0 to 10000, as terminal programs read
+// ESCDELAY; `otherwise` for anything else.
+int delayIn(const std::string& text, int otherwise) {
+    if (text.empty() || text.size() > 5) return otherwise;
+    int ms = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return otherwise;
+        ms = ms * 10 + (c - '0');
+    }
+    return ms <= 10000 ? ms : otherwise;
+}
+
 }  // namespace
 
 int HookList::add(Hook hook) {
@@ -88,6 +100,7 @@ Settings Settings::fromEnvironment() {
     settings.terminalPicture = environment("QUOREL_TERMINAL_PICTURE");
     settings.sourceDateEpoch = sourceDateEpochSetting();
     settings.noColor = !environment("NO_COLOR").empty();
+    settings.escapeDelayMs = delayIn(environment("ESCDELAY"), Settings::kEscapeDelayMs);
     settings.bookDir = environment("QUOREL_BOOK_DIR");
     settings.userBookFolder = dos::runtime::userBookFolder(environment("XDG_DATA_HOME"), environment("HOME"));
     return settings;

@@ -46,6 +46,12 @@ struct Settings {
     static constexpr std::int64_t kLatestSourceDateEpoch = 253402300799;
     // NO_COLOR set and not empty: a terminal counts as one without colours.
     bool noColor = false;
+    // ESCDELAY: how long, in milliseconds, the rest of a key's escape
+    // sequence (or of a character) may take to come after its first bytes;
+    // 25 unless set to a number from 0 to 10000, so that Esc alone acts at
+    // once.
+    int escapeDelayMs = kEscapeDelayMs;
+    static constexpr int kEscapeDelayMs = 25;
     // QUOREL_BOOK_DIR: "user", an absolute folder, or "" for the current
     // directory: where the reader's files are kept (book_folder.h).
     std::string bookDir;

@@ -146,6 +146,19 @@ TEST(Session, NoColorTakesAnyValueButEmpty) {
     unsetenv("NO_COLOR");
 }
 
+// ESCDELAY in milliseconds, as terminal programs read it; unset or
+// unreadable, 25.
+TEST(Session, EscapeDelayFromTheSettingOr25) {
+    for (const auto& [setting, delay] : {std::pair{"", 25}, std::pair{"0", 0}, std::pair{"100", 100},
+                                         std::pair{"10000", 10000}, std::pair{"10001", 25},
+                                         std::pair{"99999999999", 25}, std::pair{"1x", 25}, std::pair{"-3", 25}}) {
+        setenv("ESCDELAY", setting, 1);
+        EXPECT_EQ(SessionSetup::fromEnvironment().settings.escapeDelayMs, delay) << setting;
+    }
+    unsetenv("ESCDELAY");
+    EXPECT_EQ(SessionSetup::fromEnvironment().settings.escapeDelayMs, 25);
+}
+
 TEST(SessionDeathTest, AnOperationWithoutASessionSaysSo) {
     EXPECT_DEATH(dos::rand(), "no session in force");
 }

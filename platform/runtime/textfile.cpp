@@ -13,6 +13,7 @@
 
 #include "platform/runtime/diagnostics.h"
 #include "platform/runtime/end_signals.h"
+#include "platform/runtime/file_saved.h"
 #include "platform/runtime/session.h"
 
 namespace dos {
@@ -282,6 +283,7 @@ bool writeTextFile(const std::string& name, const std::vector<std::uint8_t>& dat
         ::unlink(temporary.c_str());
         return false;
     }
+    runtime::fileSaved(path);
     return true;
 }
 

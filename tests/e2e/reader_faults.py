@@ -424,9 +424,11 @@ def terminal_write_fails(fault):
         whole = second_page(run)
         run.leave()
         # LeakSanitizer cannot run under ptrace: a sanitizer tree's reader
-        # checks everything else.
+        # checks everything else. Only the writes to the terminal count: a
+        # sanitizer's own writes (it probes memory through a pipe) must not
+        # be the one that fails.
         run.launch(prefix='ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" '
-                          "strace -o /dev/null -e inject=write:%s:when=30 " % fault)
+                          "strace -o /dev/null -P /dev/tty -e inject=write:%s:when=30 " % fault)
         run.wait_for_page()
         run.tmux.send("NPage")
         run.tmux.wait_for("page 2 whole", lambda rows: rows[:25] == whole[:25])

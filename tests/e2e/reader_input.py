@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """The reader's keys under hostile input, in a real terminal (tmux): bytes
 the locale cannot read (a C locale, a Latin-1 byte in a UTF-8 one), Esc
-pressed twice or with a digit at once, a flood of keys, reads that a signal
-cuts short inside an escape sequence (strace fault injection), Ctrl with
-the function keys that desktop terminals keep, and ending signals while a
-start-up read of a file that is a terminal waits.
+pressed twice, Esc and a digit typed apart, Alt keys, terminal replies and
+reports nobody asked for, a resize inside a key's escape sequence, a flood
+of keys, reads that a signal cuts short inside an escape sequence (strace
+fault injection), Ctrl with the function keys that desktop terminals keep,
+and ending signals while a start-up read of a file that is a terminal
+waits.
 
 Usage: reader_input.py <reader binary> <book file> <scenario>
 Exit status 0 on success, 1 on failure, 77 when tmux (or, for the injected
@@ -51,11 +53,14 @@ def search_for(run, text):
     return run.tmux.wait_for("a search stop", lambda rows: SEARCH_STOP in rows[24])
 
 
-def go_to_page_with(run, entry, page):
-    """F2, the entry's bytes in one write, Enter: the page the reader shows."""
+def go_to_page_with(run, page, *writes, pause=0.0):
+    """F2, the entry's bytes (each of `writes` one write, `pause` seconds
+    apart), Enter: the reader shows `page`."""
     run.tmux.send("F2")
     run.tmux.wait_for("the page prompt", lambda rows: rows[24].startswith(" Page?"))
-    send_bytes(run, entry)
+    for entry in writes:
+        send_bytes(run, entry)
+        time.sleep(pause)
     run.tmux.send("Enter")
     run.wait_for_page(page)
 
@@ -69,7 +74,7 @@ def unreadable_bytes(prefix, e_acute):
         send_bytes(run, e_acute)
         run.tmux.send("NPage")
         run.wait_for_page(2)
-        go_to_page_with(run, e_acute + b"5", 5)
+        go_to_page_with(run, 5, e_acute + b"5")
         run.tmux.send("F3")
         run.tmux.wait_for("the search prompt", lambda rows: "Enter text to search for:" in rows[24])
         send_bytes(run, e_acute)
@@ -102,9 +107,89 @@ def esc_twice_in_the_key_loop(run):
 
 
 def esc_and_a_digit_at_the_page_prompt(run):
-    """Esc, 5, Enter at the page prompt goes to page 5, typed at once too."""
+    """Esc, then 5 typed apart (beyond the escape delay), then Enter at the
+    page prompt goes to page 5: the prompt takes Esc as a character. Esc and
+    7 at once is Alt-7, which the prompt ignores."""
     start(run)
-    go_to_page_with(run, b"\x1b5", 5)
+    go_to_page_with(run, 5, b"\x1b", b"5", b"\x1b7", pause=0.3)
+    run.leave()
+
+
+# What terminals send for Alt with every key of the main rows but the
+# letters: Esc and the character.
+ALT_KEYS = " !\"#$%&'()*+,-./0123456789:;<=>?@[\\]^_`{|}~"
+
+
+def still_on_page_one_then_page_two(run, what):
+    """The reader acted on none of the keys sent: it still shows page 1, and
+    PgDn, with nothing of those keys left over, goes to page 2."""
+    time.sleep(0.3)
+    rows = run.tmux.rows()
+    check(rows[24].startswith(" Page   1"), "still on page 1 after %s" % what, rows)
+    run.tmux.send("NPage")
+    run.wait_for_page(2)
+    run.leave()
+
+
+def alt_keys_are_ignored(run):
+    """Alt with punctuation, space, a digit or a letter, each sent as a
+    terminal sends it (Esc and the character in one write), is ignored."""
+    start(run)
+    for character in ALT_KEYS + "xqP":
+        send_bytes(run, b"\x1b" + character.encode())
+        time.sleep(0.05)
+    still_on_page_one_then_page_two(run, "the Alt keys")
+
+
+# Replies and reports a terminal may send unasked, each in one write.
+TERMINAL_REPLIES = [
+    b"\x1b]11;rgb:0000/0000/0000\x1b\\",  # OSC background colour, ST
+    b"\x1b]10;rgb:ffff/ffff/ffff\x07",     # OSC foreground colour, BEL
+    b"\x1bP1$r0m\x1b\\",                   # DCS status string
+    b"\x1b_Gi=1;OK\x1b\\",                 # APC
+    b"\x1b^note\x1b\\",                    # PM
+    b"\x1b[M !!",                           # X10 mouse report
+    b"\x1b[M#\x7f\x7f",                     # X10 release far out
+    b"\x1b[<0;10;5M\x1b[<0;10;5m",          # SGR mouse press and release
+    b"\x1b[32;10;5M",                       # urxvt mouse report
+    b"\x1b[I\x1b[O",                         # focus in, focus out
+    b"\x1b[200~\x1b[201~",                   # bracketed paste markers
+    b"\x1b[?64;1;2c",                       # device attributes
+]
+
+
+def terminal_replies_are_ignored(run):
+    """Terminal replies and reports are taken whole and ignored: none ends
+    the reader, and none leaves bytes behind that are read as keys."""
+    start(run)
+    for reply in TERMINAL_REPLIES:
+        send_bytes(run, reply)
+        time.sleep(0.05)
+    still_on_page_one_then_page_two(run, "the replies")
+
+
+def x10_mouse_report_at_the_page_prompt(run):
+    """An X10 mouse report's three bytes (button, column, row: here " 23")
+    are part of the report, never digits typed at the page prompt."""
+    start(run)
+    go_to_page_with(run, 4, b"\x1b[M 23", b"4", pause=0.1)
+    run.leave()
+
+
+def resize_inside_a_key(run):
+    """Esc, 5 ms later a resize, 5 ms later [6~: PgDn, however the resize
+    cuts the sequence, never Esc. The escape delay is 1 s, so that the
+    tmux commands in between never outlast it on a busy machine."""
+    start(run, "ESCDELAY=1000")
+    for page in (2, 3, 4, 5, 6):
+        send_bytes(run, b"\x1b")
+        time.sleep(0.005)
+        # 81, 80, 81, ... columns: a resize every time.
+        run.tmux.run("resize-window", "-x", str(80 + (page + 1) % 2), "-y", "25")
+        time.sleep(0.005)
+        send_bytes(run, b"[6~")
+        run.wait_for_page(page)
+    run.tmux.run("resize-window", "-x", "80", "-y", "25")
     run.leave()
 
 
@@ -140,7 +225,7 @@ def interrupted_reads(run):
         run.wait_for_page(page)
     run.tmux.send("PPage")
     run.wait_for_page(3)
-    go_to_page_with(run, b"7", 7)
+    go_to_page_with(run, 7, b"7")
     run.leave()
     run.check_terminal_restored()
 
@@ -214,6 +299,7 @@ def startup_read_of_a_terminal(name, signo):
 
 SCENARIOS = {s.__name__: s for s in [
     esc_twice_at_a_search_stop, esc_twice_in_the_key_loop, esc_and_a_digit_at_the_page_prompt,
+    alt_keys_are_ignored, terminal_replies_are_ignored, x10_mouse_report_at_the_page_prompt, resize_inside_a_key,
     flood_of_keys, interrupted_reads, ctrl_with_function_keys,
     startup_read_of_a_terminal("QUOREL.TXT", signal.SIGINT),
     startup_read_of_a_terminal("QUOREL.TXT", signal.SIGTERM),

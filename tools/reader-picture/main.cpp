@@ -3,12 +3,17 @@
 // COLOR.SET or BOOKMARK lands beside the book), and draws the screen it shows
 // in a console font as a VGA text mode would, into a PNG.
 //
-//   reader-picture BOOK OUTPUT.png [FONT]
+//   reader-picture [--keys HEX] BOOK OUTPUT.png [FONT]
+//
+// --keys: the keys typed first, as the hex of their codes ("003b" for F1,
+// "37" for 7); the picture is the screen shown at the wait after the last.
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/console/testing.h"
 #include "platform/console/psf_font.h"
@@ -24,14 +29,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The first page as the reader opens the book: the title bar, the book's
-// own title box and first chapter, the key bar. The end of the keys ends the
-// run with that page on the screen.
-const char kKeys[] = "";
+// Without keys, the first page as the reader opens the book: the title bar,
+// the book's own title box and first chapter, the key bar. The end of the
+// keys ends the run with the last screen on view.
+std::optional<std::string> codesOf(std::string_view hex) {
+    if (hex.size() % 2 != 0) return std::nullopt;
+    std::string codes;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        unsigned code = 0;
+        if (std::sscanf(std::string(hex.substr(i, 2)).c_str(), "%2x", &code) != 1) return std::nullopt;
+        codes.push_back(static_cast<char>(code));
+    }
+    return codes;
+}
 
 // Runs the reader on a copy of the book in a scratch directory; the screen
 // it showed last, or nothing (and why) when the book could not be copied.
-bool snapshotReader(const fs::path& book, dos::console::Screen* shown, std::string* error) {
+bool snapshotReader(const fs::path& book, const std::string& keys, dos::console::Screen* shown,
+                    std::string* error) {
     std::string pattern = (fs::temp_directory_path() / "reader-picture.XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         *error = "cannot make a scratch directory in " + fs::temp_directory_path().string();
@@ -48,7 +63,7 @@ bool snapshotReader(const fs::path& book, dos::console::Screen* shown, std::stri
     const fs::path previous = fs::current_path();
     fs::current_path(scratch);
     reader::resetState();
-    dos::console::testing::start(kKeys);
+    dos::console::testing::start(keys);
     dos::runtime::runProgram(reader::readerMain);
     *shown = dos::console::testing::shownScreen();
     dos::runtime::testing::stopSession();
@@ -71,8 +86,19 @@ bool writePicture(const dos::console::ScreenImage& image, const std::string& pat
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string keys;
+    if (argc >= 3 && std::string_view(argv[1]) == "--keys") {
+        const auto codes = codesOf(argv[2]);
+        if (!codes) {
+            std::fprintf(stderr, "reader-picture: --keys takes the hex of key codes, such as 003b37\n");
+            return 2;
+        }
+        keys = *codes;
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 3 || argc > 4) {
-        std::fprintf(stderr, "usage: reader-picture BOOK OUTPUT.png [FONT]\n");
+        std::fprintf(stderr, "usage: reader-picture [--keys HEX] BOOK OUTPUT.png [FONT]\n");
         return 2;
     }
     std::string error;
@@ -88,7 +114,7 @@ int main(int argc, char** argv) {
                      glyphs.missing.size());
 
     dos::console::Screen shown;
-    if (!snapshotReader(fs::absolute(argv[1]), &shown, &error) ||
+    if (!snapshotReader(fs::absolute(argv[1]), keys, &shown, &error) ||
         !writePicture(dos::console::renderScreen(shown, *font, glyphs), argv[2], &error)) {
         std::fprintf(stderr, "reader-picture: %s\n", error.c_str());
         return 1;

@@ -1,6 +1,6 @@
 #include "platform/console/terminal/key_decoder.h"
 
-#include <optional>
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -49,9 +49,14 @@ Modifiers modifiersOf(int parameter) {
     return {.shift = (bits & 1) != 0, .ctrl = (bits & 4) != 0, .alt = (bits & 2) != 0};
 }
 
+// Two sequences that the matcher could not tell apart as the bytes come.
+bool clash(std::string_view a, std::string_view b) {
+    return a.starts_with(b) || b.starts_with(a);
+}
+
 void addSequence(std::vector<EscapeSequence>& all, std::string bytes, NamedKey key, Modifiers held) {
     for (const EscapeSequence& known : all)
-        if (known.bytes == bytes) return;
+        if (clash(known.bytes, bytes)) return;
     all.push_back({std::move(bytes), key, held});
 }
 
@@ -79,111 +84,133 @@ void addModifiedForms(std::vector<EscapeSequence>& all, const PlainSequence& pla
     }
 }
 
-std::vector<EscapeSequence> allSequences() {
-    std::vector<EscapeSequence> all;
-    for (const PlainSequence& plain : kPlainSequences) addSequence(all, std::string(plain.bytes), plain.key, {});
-    for (const PlainSequence& plain : kPlainSequences) addModifiedForms(all, plain);
-    for (const EscapeSequence& arrow : kRxvtArrows) addSequence(all, arrow.bytes, arrow.key, arrow.held);
+// Every form terminals send, without a terminal's own keys.
+const std::vector<EscapeSequence>& builtInForms() {
+    static const std::vector<EscapeSequence> all = [] {
+        std::vector<EscapeSequence> forms;
+        for (const PlainSequence& plain : kPlainSequences)
+            addSequence(forms, std::string(plain.bytes), plain.key, {});
+        for (const PlainSequence& plain : kPlainSequences) addModifiedForms(forms, plain);
+        for (const EscapeSequence& arrow : kRxvtArrows) addSequence(forms, arrow.bytes, arrow.key, arrow.held);
+        return forms;
+    }();
     return all;
 }
 
-const std::vector<EscapeSequence>& sequenceTable() {
-    static const std::vector<EscapeSequence> table = allSequences();
-    return table;
-}
+constexpr char kEsc = '\x1b';
+constexpr char kBel = '\x07';
 
-constexpr char32_t kEsc = 0x1B;
-
-// The input's ASCII characters up to the first that is not, as bytes for the
-// table of sequences.
-std::string asciiFront(std::u32string_view input) {
-    std::string bytes;
-    for (const char32_t c : input) {
-        if (c >= 0x80) break;
-        bytes.push_back(static_cast<char>(c));
-    }
-    return bytes;
-}
-
-std::vector<int> altWith(char32_t character) {
-    return pcCodes(character, Modifiers{.alt = true});
-}
-
-// Esc and a letter, - or = is the PC's Alt key. A digit is not: Esc, 5 and
-// Enter typed at once at the page prompt are Esc, 5 and Enter, as typed
-// slowly.
-bool isAltKey(char32_t character) {
-    const bool digit = character >= '0' && character <= '9';
-    return !digit && !altWith(character).empty();
-}
-
-EscapeDecoding incomplete() {
+KeyMatch incomplete() {
     return {};
 }
 
-EscapeDecoding decoded(std::size_t consumed, std::vector<int> codes = {}) {
-    return {true, consumed, std::move(codes)};
+KeyMatch taken(std::size_t length, std::vector<int> codes = {}) {
+    return {true, length, std::move(codes)};
 }
 
-// A known sequence at the front of the input, or that more input may still
-// make one; none when it is neither.
-std::optional<EscapeDecoding> knownSequence(std::u32string_view input, bool ended) {
-    const std::string front = asciiFront(input);
-    const EscapeMatch match = matchEscapeSequence(front);
-    if (match.kind == EscapeMatch::Kind::Match)
-        return decoded(match.length, terminalKeyCodes(match.key, match.held));
-    if (match.kind == EscapeMatch::Kind::Prefix && !ended && front.size() == input.size()) return incomplete();
-    return std::nullopt;
-}
-
-// Longer than any key's sequence: taken as garbage rather than waited on.
+// Longer than any key's sequence: its first 32 bytes are taken as garbage
+// rather than waited on.
 constexpr std::size_t kLongestCsi = 32;
+// Longer than any reply a terminal sends unasked: its first 4096 bytes are
+// dropped rather than waited on. Both limits hold however the bytes came,
+// so that the same bytes give the same keys whatever the reads cut them.
+constexpr std::size_t kLongestString = 4096;
 
-// Esc [, parameter and intermediate bytes, a final byte. A character that
-// cannot be part of it (a control character, another Esc) cuts it off and
-// is left for the next key.
-EscapeDecoding decodeCsi(std::u32string_view input, bool ended) {
+bool isFinalByte(char byte) {
+    return byte >= 0x40 && byte <= 0x7E;
+}
+
+// Parameter (0-9 ; < = > ?) and intermediate (space to /) bytes.
+bool continuesCsi(char byte) {
+    return byte >= 0x20 && byte <= 0x3F;
+}
+
+// Esc [, parameter and intermediate bytes, a final byte. A byte that cannot
+// be part of it (a control character, another Esc) cuts it off and is left
+// for the next key.
+KeyMatch matchCsi(std::string_view bytes, bool ended) {
     // The Linux console's F1-F5 forms: Esc [ [ and a letter.
-    if (input[2] == '[') {
-        if (input.size() >= 4) return decoded(4);
-        return ended ? decoded(3) : incomplete();
+    if (bytes[2] == '[') {
+        if (bytes.size() >= 4) return taken(4);
+        return ended ? taken(3) : incomplete();
     }
-    for (std::size_t i = 2; i < input.size(); ++i) {
-        if (input[i] >= 0x40 && input[i] <= 0x7E) return decoded(i + 1);
-        if (input[i] < 0x20 || input[i] > 0x3F) return decoded(i);
+    // An X10 mouse report: Esc [ M, then the button, column and row as a
+    // byte each.
+    constexpr std::size_t kX10Report = 6;
+    if (bytes[2] == 'M') {
+        if (bytes.size() >= kX10Report || ended) return taken(std::min(bytes.size(), kX10Report));
+        return incomplete();
     }
-    return ended || input.size() >= kLongestCsi ? decoded(input.size()) : incomplete();
+    const std::size_t end = std::min(bytes.size(), kLongestCsi);
+    for (std::size_t i = 2; i < end; ++i) {
+        if (isFinalByte(bytes[i])) return taken(i + 1);
+        if (!continuesCsi(bytes[i])) return taken(i);
+    }
+    return ended || end == kLongestCsi ? taken(end) : incomplete();
+}
+
+// Esc ] (OSC), Esc P (DCS), Esc _ (APC) and Esc ^ (PM) begin strings that
+// run to ST (Esc \) or BEL.
+bool beginsString(char second) {
+    return second == ']' || second == 'P' || second == '_' || second == '^';
+}
+
+KeyMatch matchString(std::string_view bytes, bool ended) {
+    const std::size_t end = std::min(bytes.size(), kLongestString);
+    for (std::size_t i = 2; i < end; ++i) {
+        if (bytes[i] == kBel) return taken(i + 1);
+        if (bytes[i] == kEsc && i + 1 < end && bytes[i + 1] == '\\') return taken(i + 2);
+    }
+    return ended || end == kLongestString ? taken(end) : incomplete();
+}
+
+// Esc and the character at the front of `rest`: Alt with it.
+KeyMatch matchAltCharacter(std::string_view rest, bool ended, LocaleReader locale) {
+    const TypedFront front = decodeTypedFront(rest, ended, locale);
+    if (!front.complete) return incomplete();
+    if (!front.character) return taken(1 + front.length);
+    return taken(1 + front.length, pcCodes(*front.character, Modifiers{.alt = true}));
 }
 
 // Esc behind Esc. Alt with a key, as rxvt sends it (Esc Esc [ A), is no PC
-// key and is dropped whole; otherwise the first Esc is the Esc key and the
+// key and gives nothing; otherwise the first Esc is the Esc key and the
 // second begins the next key.
-EscapeDecoding decodeEscBeforeEsc(std::u32string_view input, bool ended) {
-    if (const auto rest = knownSequence(input.substr(1), ended))
-        return rest->complete ? decoded(1 + rest->consumed) : *rest;
-    return decoded(1, {27});
+KeyMatch matchEscBeforeEsc(const KeyTable& table, std::string_view bytes, bool ended) {
+    const EscapeMatch rest = table.match(bytes.substr(1));
+    if (rest.kind == EscapeMatch::Kind::Match) return taken(1 + rest.length);
+    if (rest.kind == EscapeMatch::Kind::Prefix && !ended) return incomplete();
+    return taken(1, {plainCodeOf(Esc)});
+}
+
+KeyMatch matchEscape(const KeyTable& table, std::string_view bytes, bool ended, LocaleReader locale) {
+    const EscapeMatch match = table.match(bytes);
+    if (match.kind == EscapeMatch::Kind::Match) return taken(match.length, terminalKeyCodes(match.key, match.held));
+    if (match.kind == EscapeMatch::Kind::Prefix && !ended) return incomplete();
+    if (bytes.size() == 1) return taken(1, {plainCodeOf(Esc)});
+    const char second = bytes[1];
+    if (second == kEsc) return matchEscBeforeEsc(table, bytes, ended);
+    if (bytes.size() > 2 && second == '[') return matchCsi(bytes, ended);
+    if (bytes.size() > 2 && second == 'O')
+        return bytes[2] >= 0x20 && bytes[2] < 0x7F ? taken(3) : matchAltCharacter(bytes.substr(1, 1), true, locale);
+    if (bytes.size() > 2 && beginsString(second)) return matchString(bytes, ended);
+    // Esc and one character: the start of a string until the escape delay
+    // has passed, then Alt with it.
+    if (!ended && beginsString(second)) return incomplete();
+    return matchAltCharacter(bytes.substr(1), ended, locale);
 }
 
 }  // namespace
 
-EscapeDecoding decodeEscapeInput(std::u32string_view input, bool ended) {
-    if (input.size() == 1) return ended ? decoded(1, {27}) : incomplete();
-    if (const auto known = knownSequence(input, ended)) return *known;
-    const char32_t second = input[1];
-    if (second == '[' && input.size() > 2) return decodeCsi(input, ended);
-    if (second == 'O' && input.size() > 2)
-        return input[2] >= 0x20 && input[2] < 0x7F ? decoded(3) : decoded(2, altWith(U'O'));
-    if (second == kEsc) return decodeEscBeforeEsc(input, ended);
-    if (isAltKey(second)) return decoded(2, altWith(second));
-    return decoded(1, {27});
+const KeyTable& KeyTable::builtIn() {
+    static const KeyTable table;
+    return table;
 }
 
-std::span<const EscapeSequence> escapeSequences() {
-    return sequenceTable();
-}
-
-EscapeMatch matchEscapeSequence(std::string_view bytes) {
-    return matchEscapeSequenceIn(sequenceTable(), bytes);
+// The terminal's own keys first: a form that clashes with one of them is
+// left out.
+KeyTable::KeyTable(std::span<const EscapeSequence> terminalKeys) {
+    for (const EscapeSequence& key : terminalKeys) addSequence(sequences_, key.bytes, key.key, key.held);
+    for (const EscapeSequence& form : builtInForms()) addSequence(sequences_, form.bytes, form.key, form.held);
 }
 
 EscapeMatch matchEscapeSequenceIn(std::span<const EscapeSequence> table, std::string_view bytes) {
@@ -200,6 +227,14 @@ EscapeMatch matchEscapeSequenceIn(std::span<const EscapeSequence> table, std::st
 std::vector<int> terminalKeyCodes(NamedKey key, Modifiers held) {
     if (key >= F1 && key <= F12) held.ctrl = false;
     return pcCodes(key, held);
+}
+
+KeyMatch matchKey(const KeyTable& table, std::string_view bytes, bool ended, LocaleReader locale) {
+    if (bytes.empty()) return incomplete();
+    if (bytes[0] == kEsc) return matchEscape(table, bytes, ended, locale);
+    const TypedFront front = decodeTypedFront(bytes, ended, locale);
+    if (!front.complete) return incomplete();
+    return taken(front.length, front.character ? pcCodes(*front.character) : std::vector<int>{});
 }
 
 }  // namespace dos::console

@@ -7,6 +7,10 @@ namespace {
 
 using Codes = std::vector<int>;
 
+EscapeMatch matchEscapeSequence(std::string_view bytes) {
+    return KeyTable::builtIn().match(bytes);
+}
+
 TEST(KeyDecoding, EveryFormOfHomeAndEnd) {
     for (const char* home : {"\x1b[1~", "\x1b[H", "\x1bOH", "\x1b[7~"}) {
         const EscapeMatch match = matchEscapeSequence(home);
@@ -109,7 +113,7 @@ TEST(KeyDecoding, CodesOfKeysReadFromATerminal) {
 }
 
 TEST(KeyDecoding, EverySequenceIsDistinctAndStartsWithEsc) {
-    const auto sequences = escapeSequences();
+    const auto sequences = KeyTable::builtIn().sequences();
     for (std::size_t i = 0; i < sequences.size(); ++i) {
         EXPECT_EQ(sequences[i].bytes[0], '\x1b');
         for (std::size_t j = i + 1; j < sequences.size(); ++j)
@@ -122,90 +126,221 @@ TEST(KeyDecoding, EverySequenceIsDistinctAndStartsWithEsc) {
     }
 }
 
-// What follows an Esc in one burst of input: \x1b is Esc; string literals are
-// split where a letter would continue the hex escape.
-TEST(KeyDecoding, InputStartingWithEsc) {
+// The terminal's own keys come first; a form that clashes with one of them
+// (the same bytes, or the start of them) is left out, so the table stays
+// free of prefixes.
+TEST(KeyTable, TheTerminalsKeysBeforeTheForms) {
+    const std::vector<EscapeSequence> own{
+        {"\x1bOw", NamedKey::F9, {}}, {"\x1b[1~", NamedKey::End, {}}, {"\x1b[2", NamedKey::Insert, {}}};
+    const KeyTable table(own);
+    const struct {
+        const char* bytes;
+        EscapeMatch::Kind kind;
+        NamedKey key;
+    } cases[] = {
+        {"\x1bOw", EscapeMatch::Kind::Match, NamedKey::F9},
+        {"\x1b[1~", EscapeMatch::Kind::Match, NamedKey::End},
+        {"\x1b[2~", EscapeMatch::Kind::Match, NamedKey::Insert},  // its start is the terminal's Insert
+        {"\x1b[4~", EscapeMatch::Kind::Match, NamedKey::End},
+        {"\x1b[A", EscapeMatch::Kind::Match, NamedKey::Up},
+    };
+    for (const auto& c : cases) {
+        const EscapeMatch match = table.match(c.bytes);
+        EXPECT_EQ(match.kind, c.kind) << c.bytes + 1;
+        EXPECT_EQ(match.key, c.key) << c.bytes + 1;
+    }
+    const auto sequences = table.sequences();
+    for (std::size_t i = 0; i < sequences.size(); ++i)
+        for (std::size_t j = 0; j < sequences.size(); ++j)
+            EXPECT_TRUE(i == j || !sequences[j].bytes.starts_with(sequences[i].bytes))
+                << sequences[i].bytes.substr(1) << " starts " << sequences[j].bytes.substr(1);
+}
+
+// Every sequence of the table, cut anywhere before its end, waits for the
+// rest: however the reads cut a key, it comes whole.
+TEST(KeyMatching, EverySequenceCutShortWaitsForTheRest) {
+    for (const EscapeSequence& sequence : KeyTable::builtIn().sequences()) {
+        for (std::size_t cut = 1; cut < sequence.bytes.size(); ++cut)
+            EXPECT_FALSE(matchKey(KeyTable::builtIn(), sequence.bytes.substr(0, cut), false).complete)
+                << sequence.bytes.substr(1) << " cut at " << cut;
+        const KeyMatch whole = matchKey(KeyTable::builtIn(), sequence.bytes + "k", false);
+        EXPECT_EQ(whole.length, sequence.bytes.size()) << sequence.bytes.substr(1);
+        EXPECT_EQ(whole.codes, terminalKeyCodes(sequence.key, sequence.held)) << sequence.bytes.substr(1);
+    }
+}
+
+// The bytes a terminal sent, from an Esc on: \x1b is Esc; string literals
+// are split where a letter would continue the hex escape.
+TEST(KeyMatching, BytesStartingWithEsc) {
     struct Case {
-        std::u32string input;
+        std::string bytes;
         bool ended;
         bool complete;
-        std::size_t consumed;
+        std::size_t length;
         Codes codes;
     };
     const Case cases[] = {
         // Esc alone: 27 once nothing follows, otherwise wait for the rest.
-        {U"\x1b", true, true, 1, {27}},
-        {U"\x1b", false, false, 0, {}},
+        {"\x1b", true, true, 1, {27}},
+        {"\x1b", false, false, 0, {}},
         // Known sequences give their key, their starts wait.
-        {U"\x1b[A", false, true, 3, {0, 72}},
-        {U"\x1bOP", true, true, 3, {0, 59}},
-        {U"\x1b[24~", false, true, 5, {0, 134}},
-        {U"\x1b[[A", false, true, 4, {0, 59}},
+        {"\x1b[A", false, true, 3, {0, 72}},
+        {"\x1bOP", true, true, 3, {0, 59}},
+        {"\x1b[24~", false, true, 5, {0, 134}},
+        {"\x1b[[A", false, true, 4, {0, 59}},
         // With modifiers: Ctrl with a function key is that key, Shift and
         // Alt give the PC's rows, the cursor keys are themselves.
-        {U"\x1b[1;5P", false, true, 6, {0, 59}},
-        {U"\x1b[21;5~", false, true, 7, {0, 68}},
-        {U"\x1b[1;2P", false, true, 6, {0, 84}},
-        {U"\x1b[11^", false, true, 5, {0, 59}},
-        {U"\x1b[1;5A", false, true, 6, {0, 72}},
-        {U"\x1b[1;5A" "b", false, true, 6, {0, 72}},
-        {U"\x1bO" "a", true, true, 3, {0, 72}},
-        {U"\x1b[1;5", false, false, 0, {}},
-        {U"\x1b[2", false, false, 0, {}},
-        {U"\x1b[", false, false, 0, {}},
-        {U"\x1bO", false, false, 0, {}},
+        {"\x1b[1;5P", false, true, 6, {0, 59}},
+        {"\x1b[21;5~", false, true, 7, {0, 68}},
+        {"\x1b[1;2P", false, true, 6, {0, 84}},
+        {"\x1b[11^", false, true, 5, {0, 59}},
+        {"\x1b[1;5A", false, true, 6, {0, 72}},
+        {"\x1b[1;5A" "b", false, true, 6, {0, 72}},
+        {"\x1bO" "a", true, true, 3, {0, 72}},
+        {"\x1b[1;5", false, false, 0, {}},
+        {"\x1b[2", false, false, 0, {}},
+        {"\x1b[", false, false, 0, {}},
+        {"\x1bO", false, false, 0, {}},
         // Unknown CSI sequences are dropped whole, through their final byte.
-        {U"\x1b[1;9", false, false, 0, {}},
-        {U"\x1b[1;9A", false, true, 6, {}},
-        {U"\x1b[1;9A" "b", false, true, 6, {}},
-        {U"\x1b[99~", true, true, 5, {}},
-        {U"\x1b[?1;2c", false, true, 7, {}},
-        {U"\x1b[27;5;9~", false, true, 9, {}},
-        {U"\x1b[ q", false, true, 4, {}},
+        {"\x1b[1;9", false, false, 0, {}},
+        {"\x1b[1;9A", false, true, 6, {}},
+        {"\x1b[1;9A" "b", false, true, 6, {}},
+        {"\x1b[99~", true, true, 5, {}},
+        {"\x1b[?1;2c", false, true, 7, {}},
+        {"\x1b[27;5;9~", false, true, 9, {}},
+        {"\x1b[ q", false, true, 4, {}},
         // ... and so are ones cut short: at the end of the input, or by a
-        // character that cannot be part of one, which is left over.
-        {U"\x1b[1;5", true, true, 5, {}},
-        {U"\x1b[1;\x1b", false, true, 4, {}},
-        {U"\x1b[1\r", false, true, 3, {}},
-        {U"\x1b[[", true, true, 3, {}},
-        {U"\x1b[[Z", false, true, 4, {}},
-        {U"\x1b[" + std::u32string(30, U'1'), false, true, 32, {}},
+        // byte that cannot be part of one, which is left over.
+        {"\x1b[1;5", true, true, 5, {}},
+        {"\x1b[1;\x1b", false, true, 4, {}},
+        {"\x1b[1\r", false, true, 3, {}},
+        {"\x1b[[", true, true, 3, {}},
+        {"\x1b[[Z", false, true, 4, {}},
+        {"\x1b[" + std::string(30, '1'), false, true, 32, {}},
         // Unknown SS3 sequences: Esc O and one character.
-        {U"\x1bOx", false, true, 3, {}},
-        {U"\x1bO" "z", true, true, 3, {}},
-        // Esc and a character the PC has an Alt key for is that Alt key.
-        {U"\x1bx", false, true, 2, {0, 45}},
-        {U"\x1bX", true, true, 2, {0, 45}},
-        {U"\x1bq" "a", false, true, 2, {0, 16}},
-        {U"\x1bO", true, true, 2, {0, 24}},
-        {U"\x1bO\r", false, true, 2, {0, 24}},
-        {U"\x1b-", true, true, 2, {0, 130}},
-        {U"\x1b=", true, true, 2, {0, 131}},
-        // Esc and any other character, a digit too, is Esc: the character
-        // is left for the next key.
-        {U"\x1b" "1", true, true, 1, {27}},
-        {U"\x1b" "5\r", false, true, 1, {27}},
-        {U"\x1b[", true, true, 1, {27}},
-        {U"\x1b;", true, true, 1, {27}},
-        {U"\x1b\r", true, true, 1, {27}},
-        {U"\x1bé", true, true, 1, {27}},
+        {"\x1bOx", false, true, 3, {}},
+        {"\x1bO" "z", true, true, 3, {}},
+        // Esc and a character typed with it is Alt with that character: a
+        // letter, digit, - or = gives the PC's Alt key.
+        {"\x1bx", false, true, 2, {0, 45}},
+        {"\x1bX", true, true, 2, {0, 45}},
+        {"\x1bq" "a", false, true, 2, {0, 16}},
+        {"\x1bO", true, true, 2, {0, 24}},
+        {"\x1bO\r", false, true, 2, {0, 24}},
+        {"\x1bP", true, true, 2, {0, 25}},
+        {"\x1b-", true, true, 2, {0, 130}},
+        {"\x1b=", true, true, 2, {0, 131}},
+        {"\x1b" "1", true, true, 2, {0, 120}},
+        {"\x1b" "5\r", false, true, 2, {0, 124}},
+        {"\x1b" "0", false, true, 2, {0, 129}},
+        // Alt with any other character is a key the PC's keyboard did not
+        // report: taken whole, no codes.
+        {"\x1b[", true, true, 2, {}},
+        {"\x1b]", true, true, 2, {}},
+        {"\x1b\r", true, true, 2, {}},
+        {"\x1b\x7f", true, true, 2, {}},
+        {"\x1b\xC3\xA9", true, true, 3, {}},
+        {"\x1b\xC3", false, false, 0, {}},
         // Esc and Esc is Esc, the second beginning the next key; but Alt
         // with a key's sequence (rxvt's Esc Esc [ A) is dropped whole.
-        {U"\x1b\x1b", true, true, 1, {27}},
-        {U"\x1b\x1b", false, false, 0, {}},
-        {U"\x1b\x1b[", false, false, 0, {}},
-        {U"\x1b\x1b[A", false, true, 4, {}},
-        {U"\x1b\x1b[1;5P", false, true, 7, {}},
-        {U"\x1b\x1bx", false, true, 1, {27}},
-        {U"\x1b\x1b[", true, true, 1, {27}},
+        {"\x1b\x1b", true, true, 1, {27}},
+        {"\x1b\x1b", false, false, 0, {}},
+        {"\x1b\x1b[", false, false, 0, {}},
+        {"\x1b\x1b[A", false, true, 4, {}},
+        {"\x1b\x1b[1;5P", false, true, 7, {}},
+        {"\x1b\x1bx", false, true, 1, {27}},
+        {"\x1b\x1b[", true, true, 1, {27}},
     };
     for (const Case& c : cases) {
         std::string shown;
-        for (const char32_t ch : c.input) shown += ch == 0x1B ? std::string("ESC") : std::string(1, char(ch));
-        const EscapeDecoding decoding = decodeEscapeInput(c.input, c.ended);
-        EXPECT_EQ(decoding.complete, c.complete) << shown << " ended " << c.ended;
-        EXPECT_EQ(decoding.consumed, c.consumed) << shown << " ended " << c.ended;
-        EXPECT_EQ(decoding.codes, c.codes) << shown << " ended " << c.ended;
+        for (const char ch : c.bytes) shown += ch == '\x1b' ? std::string("ESC") : std::string(1, ch);
+        const KeyMatch match = matchKey(KeyTable::builtIn(), c.bytes, c.ended);
+        EXPECT_EQ(match.complete, c.complete) << shown << " ended " << c.ended;
+        EXPECT_EQ(match.length, c.length) << shown << " ended " << c.ended;
+        EXPECT_EQ(match.codes, c.codes) << shown << " ended " << c.ended;
+    }
+}
+
+// Every Alt key with punctuation or space, as terminals send it (Esc and
+// the character): one key, no codes, nothing left over.
+TEST(KeyMatching, AltWithPunctuationAndSpace) {
+    for (const char c : std::string_view(" !\"#$%&'()*+,./:;<>?@[\\]^_`{|}~")) {
+        const std::string bytes = std::string("\x1b") + c;
+        const KeyMatch match = matchKey(KeyTable::builtIn(), bytes, true);
+        EXPECT_TRUE(match.complete) << c;
+        EXPECT_EQ(match.length, 2u) << c;
+        EXPECT_EQ(match.codes, Codes{}) << c;
+    }
+}
+
+// Replies and reports a terminal sends (asked for by someone else, or
+// never asked for): each is taken whole, whatever follows, and gives no key.
+TEST(KeyMatching, TerminalRepliesAndReportsAreTakenWhole) {
+    const struct {
+        const char* what;
+        std::string reply;
+    } cases[] = {
+        {"OSC colour report, BEL", "\x1b]11;rgb:0000/0000/0000\x07"},
+        {"OSC colour report, ST", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\"},
+        {"DCS status string", "\x1bP1$r0m\x1b\\"},
+        {"DCS version reply", "\x1bP>|xterm(1)\x1b\\"},
+        {"APC", "\x1b_Gi=1;OK\x1b\\"},
+        {"PM", "\x1b^private\x1b\\"},
+        {"X10 mouse report", "\x1b[M !!"},
+        {"X10 mouse report far out", "\x1b[M\x20\xff\xfe"},
+        {"X10 mouse report of Esc-like bytes", "\x1b[M#[A"},
+        {"SGR mouse press", "\x1b[<0;10;5M"},
+        {"SGR mouse release", "\x1b[<0;10;5m"},
+        {"urxvt mouse report", "\x1b[32;10;5M"},
+        {"focus in", "\x1b[I"},
+        {"focus out", "\x1b[O"},
+        {"bracketed paste begins", "\x1b[200~"},
+        {"bracketed paste ends", "\x1b[201~"},
+        {"device attributes", "\x1b[?64;1;2;6;22c"},
+        {"cursor position", "\x1b[12;40R"},
+    };
+    for (const auto& c : cases) {
+        for (const std::string& behind : {std::string(), std::string("k"), std::string("\x1b[A")}) {
+            const KeyMatch match = matchKey(KeyTable::builtIn(), c.reply + behind, false);
+            EXPECT_TRUE(match.complete) << c.what;
+            EXPECT_EQ(match.length, c.reply.size()) << c.what;
+            EXPECT_EQ(match.codes, Codes{}) << c.what;
+        }
+        // Cut anywhere before its end, it waits for the rest.
+        for (std::size_t cut = 1; cut < c.reply.size(); ++cut)
+            EXPECT_FALSE(matchKey(KeyTable::builtIn(), c.reply.substr(0, cut), false).complete)
+                << c.what << " cut at " << cut;
+    }
+    // A string that never ends is given up at 4096 bytes, or when the
+    // escape delay passes.
+    const std::string endless = "\x1b]" + std::string(5000, 'x');
+    EXPECT_EQ(matchKey(KeyTable::builtIn(), endless.substr(0, 4095), false).complete, false);
+    EXPECT_EQ(matchKey(KeyTable::builtIn(), endless.substr(0, 4096), false).length, 4096u);
+    EXPECT_EQ(matchKey(KeyTable::builtIn(), endless.substr(0, 10), true).length, 10u);
+}
+
+// Bytes without an Esc in front are typed characters.
+TEST(KeyMatching, TypedCharacters) {
+    const struct {
+        std::string bytes;
+        bool ended;
+        KeyMatch match;
+    } cases[] = {
+        {"a", false, {true, 1, {'a'}}},
+        {"\r", false, {true, 1, {13}}},
+        {"\x7f", false, {true, 1, {8}}},
+        {"\x13", false, {true, 1, {19}}},  // Ctrl-S is a key, not flow control
+        {std::string(1, '\0'), false, {true, 1, {0, 3}}},
+        {"\xC3\xA9", false, {true, 2, {0x82}}},
+        {"\xC3", false, {false, 0, {}}},
+        {"\xE2\x82\xAC", false, {true, 3, {}}},  // the euro sign: no byte in code page 437
+        {"ab", false, {true, 1, {'a'}}},
+    };
+    for (const auto& c : cases) {
+        const KeyMatch match = matchKey(KeyTable::builtIn(), c.bytes, c.ended);
+        EXPECT_EQ(match.complete, c.match.complete) << c.bytes;
+        EXPECT_EQ(match.length, c.match.length) << c.bytes;
+        EXPECT_EQ(match.codes, c.match.codes) << c.bytes;
     }
 }
 

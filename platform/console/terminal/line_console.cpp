@@ -1,20 +1,20 @@
 #include "platform/console/terminal/line_console.h"
 
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <clocale>
 #include <deque>
 #include <optional>
+#include <string>
 
 #include "platform/console/console.h"
 #include "platform/console/glyphs.h"
-#include "platform/console/terminal/terminal_keys.h"
+#include "platform/console/terminal/terminal_raw_input.h"
 #include "platform/console/terminal/terminal_signals.h"
 #include "platform/runtime/end_signals.h"
 #include "platform/runtime/locale.h"
+#include "platform/runtime/session.h"
 
 namespace dos::console {
 namespace {
@@ -69,7 +69,8 @@ public:
           inputIsTerminal_(isatty(inputFd) == 1),
           outputIsTerminal_(isatty(fileno(output)) == 1),
           glyphs_(plainGlyphs(runtime::localeIsUtf8() ? TextEncoding::Utf8 : TextEncoding::Ascii)),
-          characters_([this](Read how) { return readTerminal(how); }) {}
+          reads_(inputFd),
+          keys_(reads_, KeyTable::builtIn(), runtime::Session::current().settings().escapeDelayMs) {}
 
     int textMode() override { return 3; }
     void present(const Screen&) override { std::fflush(output_); }
@@ -88,10 +89,8 @@ public:
 
 private:
     void writeGlyph(std::uint8_t byte);
-    std::optional<unsigned char> readByte(int timeoutMs);
-    TerminalRead readTerminal(Read how);
-    void fetchKey();
-    void readTerminalKey();
+    void fetchKey(Wait how);
+    void readTerminalKey(Wait how);
 
     int input_;
     std::FILE* output_;
@@ -99,7 +98,8 @@ private:
     bool outputIsTerminal_;
     const GlyphTable& glyphs_;
     bool ended_ = false;
-    TypedCharacters characters_;
+    RawTerminalInput reads_;
+    KeyStream keys_;  // for a terminal: its keys decoded as the terminal console decodes them
     std::deque<int> pending_;
 };
 
@@ -122,58 +122,35 @@ void LineConsole::writeGlyph(std::uint8_t byte) {
     std::fwrite(glyph.data(), 1, glyph.size(), output_);
 }
 
-// One byte; none when nothing came within the timeout (negative: as long as
-// it takes) or at the end of input, which a read without timeout notes.
-std::optional<unsigned char> LineConsole::readByte(int timeoutMs) {
-    for (;;) {
-        const int ready = runtime::pollInput(input_, timeoutMs);
-        if (ready < 0 && errno == EINTR) {
-            runtime::endOnSignal();
-            continue;
-        }
-        if (ready <= 0) return std::nullopt;
-        unsigned char byte = 0;
-        const ssize_t got = ::read(input_, &byte, 1);
-        if (got == 1) return byte;
-        if (got < 0 && errno == EINTR) {
-            runtime::endOnSignal();
-            continue;
-        }
-        if (timeoutMs < 0) ended_ = true;
-        return std::nullopt;
-    }
-}
-
-// One byte of the terminal, waiting as `how` says.
-TerminalRead LineConsole::readTerminal(Read how) {
-    const int timeoutMs = how == Read::Blocking ? -1 : how == Read::Waiting ? 0 : escapeDelayMs();
-    if (const auto byte = readByte(timeoutMs)) return {byte, {}};
-    return {std::nullopt, Delivery::only(ended_ ? Delivery::Kind::Ended : Delivery::Kind::Nothing)};
-}
-
-void LineConsole::readTerminalKey() {
+void LineConsole::readTerminalKey(Wait how) {
     {
         RawTerminal raw(input_);
-        const KeyRead key =
-            readWholeKey(characters_.read(Read::Blocking), [this](Read how) { return characters_.read(how); });
+        const TerminalRead key = keys_.read(how);
         pending_.insert(pending_.end(), key.codes.begin(), key.codes.end());
+        ended_ = key.kind == TerminalRead::Kind::Ended;
     }
     // A signal that came after the read, while the modes went back, ends the
     // program now rather than being lost.
     runtime::endOnSignal();
 }
 
-void LineConsole::fetchKey() {
+// A key into pending_, or the end of input noted; `how` says whether the
+// read waits for one.
+void LineConsole::fetchKey(Wait how) {
     std::fflush(output_);
     if (inputIsTerminal_) {
-        readTerminalKey();
+        readTerminalKey(how);
         return;
     }
-    if (const auto byte = readByte(-1)) pending_.push_back(*byte);
+    // From a pipe or a file, each byte is a key.
+    const TerminalRead got = reads_.read(how == Wait::Forever ? -1 : 0);
+    for (const char byte : got.bytes) pending_.push_back(static_cast<unsigned char>(byte));
+    if (got.kind == TerminalRead::Kind::Interrupted) runtime::endOnSignal();
+    ended_ = got.kind == TerminalRead::Kind::Ended;
 }
 
 int LineConsole::readKey() {
-    while (pending_.empty() && !ended_) fetchKey();
+    while (pending_.empty() && !ended_) fetchKey(Wait::Forever);
     if (pending_.empty()) return 27;
     const int code = pending_.front();
     pending_.pop_front();
@@ -181,13 +158,7 @@ int LineConsole::readKey() {
 }
 
 bool LineConsole::keyWaiting() {
-    if (!pending_.empty()) return true;
-    if (ended_) return false;
-    // A terminal hands over keys without Enter only in non-canonical mode.
-    std::optional<RawTerminal> raw;
-    if (inputIsTerminal_) raw.emplace(input_);
-    pollfd fd{input_, POLLIN, 0};
-    if (poll(&fd, 1, 0) > 0) fetchKey();
+    if (pending_.empty() && !ended_) fetchKey(Wait::Never);
     return !pending_.empty();
 }
 

@@ -152,10 +152,10 @@ protected:
     std::FILE* output_ = nullptr;
 };
 
-// The same decoding as the terminal console: Esc and a letter is Alt with
-// it, Esc and a digit or another Esc is Esc, unknown sequences are dropped
-// whole, Ctrl with a function key is that key, characters are code page 437
-// bytes. Each case ends with a plain key, which shows that nothing of the
+// The same decoding as the terminal console: Esc and a character is Alt
+// with it, Esc and another Esc is Esc, unknown sequences and replies are
+// dropped whole, Ctrl with a function key is that key, characters are code
+// page 437 bytes. Each case ends with a plain key, which shows that nothing of the
 // sequence was left over.
 TEST_F(LineConsoleOnATerminalTest, KeysAreDecodedAsOnTheTerminalConsole) {
     // Keys typed between two reads would meet the terminal's line editing
@@ -178,8 +178,11 @@ TEST_F(LineConsoleOnATerminalTest, KeysAreDecodedAsOnTheTerminalConsole) {
         {"\x1b[1;5Pk", {0, 59, 'k'}},
         {"\x1b[1;9Ak", {'k'}},
         {"\x1b\x1b[Ak", {'k'}},
-        {"\x1b" "5k", {27, '5', 'k'}},
-        {"\x1b\x1b" "5", {27, 27, '5'}},
+        {"\x1b" "5k", {0, 124, 'k'}},
+        {"\x1b;k", {'k'}},
+        {"\x1b\x1b" "5", {27, 0, 124}},
+        {"\x1b]11;rgb:0000/0000/0000\x07k", {'k'}},
+        {"\x1b[M !!k", {'k'}},
         {"\xC3\xA9k", {0x82, 'k'}},
         {"\xE2\x82\xACk", {'k'}},  // the euro sign: no byte in code page 437
         {"\x7fk", {8, 'k'}},
@@ -200,7 +203,7 @@ TEST_F(LineConsoleOnATerminalTest, UnreadableBytesOfTheLocaleAreReadAsUtf8) {
     ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
     EXPECT_EQ(codesOf("\xC3\xA9k", 2), (std::vector<int>{0x82, 'k'}));
     EXPECT_EQ(codesOf("\xE9" "\xC3\xA9", 1), (std::vector<int>{0x82}));
-    EXPECT_EQ(codesOf("\x1b\xC3\xA9", 2), (std::vector<int>{27, 0x82}));
+    EXPECT_EQ(codesOf("\x1b\xC3\xA9k", 1), (std::vector<int>{'k'}));  // Alt with é, no PC key
 }
 
 TEST_F(LineConsoleOnATerminalTest, EscAloneAndTheModesBackAfterTheRead) {

@@ -4,11 +4,13 @@
 // shows is written here, one write an update, with the bytes the terminal
 // output writer works out (terminal_output.h) from the capabilities of
 // terminal_capabilities.h (the only user of the terminfo library). The jobs
-// around it are pure or self-contained: the key reads (terminal_raw_input.h),
-// key decoding and reading (terminal_keys.h, terminal_key_reader.h), colours
-// and text modes (terminal_display.h), the glyphs with the terminal's
-// line-drawing set (platform/console/glyphs.h) and signals
-// (terminal_signals.h, platform/runtime/end_signals.h).
+// around it are pure or self-contained: the reads of the terminal
+// (terminal_raw_input.h), the key table and matcher made at open from the
+// terminal's own keys (key_decoder.h), the key source with its escape delay
+// and type-ahead (terminal_key_reader.h), colours and text modes
+// (terminal_display.h), the glyphs with the terminal's line-drawing set
+// (platform/console/glyphs.h) and signals (terminal_signals.h,
+// platform/runtime/end_signals.h).
 #include "platform/console/console.h"
 #include "platform/console/console_backend.h"
 #include "platform/console/screen_text.h"
@@ -74,7 +76,11 @@ public:
 
 private:
     TerminalConsole(int fd, TerminalCapabilities caps)
-        : fd_(fd), caps_(std::move(caps)), input_(fd, caps_.keys), keys_(input_, fd, [this] { repaint(); }) {}
+        : fd_(fd),
+          caps_(std::move(caps)),
+          input_(fd),
+          keyTable_(caps_.keys),
+          keys_(input_, keyTable_, runtime::Session::current().settings().escapeDelayMs, [this] { repaint(); }) {}
 
     void setUpTerminal();
     void setUpColors();
@@ -92,6 +98,7 @@ private:
     int fd_;
     TerminalCapabilities caps_;
     RawTerminalInput input_;
+    KeyTable keyTable_;
     TerminalKeyReader keys_;
     OutputStyle style_;
     int mode_ = 3;
@@ -145,7 +152,8 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {
     return console;
 }
 
-// Everything the terminal shows is written here; the keys are read here too.
+// Everything the terminal shows is written here; the keys are read by
+// keys_, from the same terminal.
 void TerminalConsole::setUpTerminal() {
     style_.glyphs = terminalGlyphs(runtime::localeIsUtf8() ? TextEncoding::Utf8 : TextEncoding::Ascii, caps_);
     takeProgramModes();

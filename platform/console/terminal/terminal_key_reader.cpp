@@ -1,15 +1,74 @@
 #include "platform/console/terminal/terminal_key_reader.h"
 
-#include <cerrno>
+#include <algorithm>
+#include <cstdint>
+#include <utility>
 
-#include "platform/console/terminal/terminal_signals.h"
 #include "platform/runtime/end_signals.h"
 #include "platform/runtime/runtime.h"
 
 namespace dos::console {
 
-TerminalKeyReader::TerminalKeyReader(TerminalInput& input, int fd, std::function<void()> repaint)
-    : input_(input), fd_(fd), repaint_(std::move(repaint)) {
+using Kind = TerminalRead::Kind;
+
+KeyStream::KeyStream(TerminalInput& input, const KeyTable& table, int escapeDelayMs, LocaleReader locale)
+    : input_(input), table_(table), escapeDelayMs_(escapeDelayMs), locale_(locale) {}
+
+bool KeyStream::takeBytes(const TerminalRead& got) {
+    if (got.kind != Kind::Bytes) return false;
+    bytes_ += got.bytes;
+    lastByteAt_ = Clock::now();
+    delayPassed_ = false;
+    return true;
+}
+
+int KeyStream::msLeftOfEscapeDelay() const {
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastByteAt_);
+    return static_cast<int>(std::clamp<std::int64_t>(escapeDelayMs_ - waited.count(), 0, escapeDelayMs_));
+}
+
+// One read for the rest of the key begun, within what is left of the escape
+// delay. Nothing in that time ends the key as it is.
+void KeyStream::readRestOfKey() {
+    const TerminalRead got = input_.read(msLeftOfEscapeDelay());
+    if (takeBytes(got)) return;
+    switch (got.kind) {
+    case Kind::Resize: resizeAfterKey_ = true; break;
+    case Kind::Interrupted: runtime::endOnSignal(); break;
+    case Kind::Ended: endAfterKey_ = true; delayPassed_ = true; break;
+    default: delayPassed_ = true; break;
+    }
+}
+
+// The key at the front of the bytes, its rest read as it needs.
+KeyMatch KeyStream::wholeKey() {
+    for (;;) {
+        const KeyMatch match = matchKey(table_, bytes_, delayPassed_, locale_);
+        if (match.complete) return match;
+        readRestOfKey();
+    }
+}
+
+TerminalRead KeyStream::read(Wait how) {
+    for (;;) {
+        if (std::exchange(resizeAfterKey_, false)) return TerminalRead::only(Kind::Resize);
+        if (!bytes_.empty()) {
+            const KeyMatch match = wholeKey();
+            bytes_.erase(0, match.length);
+            if (!match.codes.empty()) return {Kind::Key, {}, match.codes};
+            continue;
+        }
+        if (endAfterKey_) return TerminalRead::only(Kind::Ended);
+        const TerminalRead got = input_.read(how == Wait::Forever ? -1 : 0);
+        if (takeBytes(got)) continue;
+        if (got.kind != Kind::Interrupted) return got;
+        runtime::endOnSignal();
+    }
+}
+
+TerminalKeyReader::TerminalKeyReader(TerminalInput& input, const KeyTable& table, int escapeDelayMs,
+                                     std::function<void()> repaint)
+    : stream_(input, table, escapeDelayMs), repaint_(std::move(repaint)) {
     if (runtime::Session::active()) waitHook_ = runtime::addWaitHook([this] { readAhead(); });
 }
 
@@ -17,40 +76,23 @@ TerminalKeyReader::~TerminalKeyReader() {
     if (waitHook_ && runtime::Session::active()) runtime::removeWaitHook(waitHook_);
 }
 
-// One read of the terminal. One that a signal cut short ends the program
-// when the signal was an ending one; after any other the reading goes on.
-Delivery TerminalKeyReader::readTerminal(Read how) {
-    const Delivery delivery = input_.read(how);
-    if (delivery.kind == Delivery::Kind::Interrupted) runtime::endOnSignal();
-    return delivery;
-}
-
-// Decodes the key that `first` begins, reading the rest of it, into the
-// type-ahead; false when nothing came.
-bool TerminalKeyReader::takeKey(const Delivery& first) {
-    if (first.kind == Delivery::Kind::Nothing) return false;
-    const KeyRead key = readWholeKey(first, [this](Read how) { return readTerminal(how); });
-    typeAhead_.add(key.codes);
-    if (key.repaint) repaint_();
-    if (key.inputEnded) {
+// The next key into the type-ahead, or a resize repainted; false when
+// nothing came.
+bool TerminalKeyReader::takeKey(Wait how) {
+    const TerminalRead got = stream_.read(how);
+    switch (got.kind) {
+    case Kind::Key: typeAhead_.add(got.codes); return true;
+    case Kind::Resize: repaint_(); return true;
+    case Kind::Ended:
         runtime::endOnSignal();
         dos::exit(0);
+    default: return false;
     }
-    return true;
-}
-
-// Sleeps until the terminal has input, a resize, a return from a stop or an
-// ending signal. A wait that fails for another reason than a signal will
-// fail again: let the read report the end of input rather than wait in a
-// loop.
-bool TerminalKeyReader::waitForInput() {
-    const int ready = runtime::pollInput(fd_, -1, {SIGWINCH, SIGCONT}, resizePending);
-    return ready > 0 || (ready < 0 && errno != EINTR);
 }
 
 void TerminalKeyReader::readAhead() {
     runtime::endOnSignal();
-    while (takeKey(readTerminal(Read::Waiting))) {
+    while (takeKey(Wait::Never)) {
     }
 }
 
@@ -58,17 +100,13 @@ int TerminalKeyReader::readKey() {
     for (;;) {
         if (const auto code = typeAhead_.take()) return *code;
         runtime::endOnSignal();
-        if (takeKey(readTerminal(Read::Waiting))) continue;
-        if (!waitForInput()) continue;
-        // Input is there: a blocking read returns at once, or reports that
-        // the terminal has gone.
-        takeKey(readTerminal(Read::Blocking));
+        if (!takeKey(Wait::Never)) takeKey(Wait::Forever);
     }
 }
 
 bool TerminalKeyReader::keyWaiting() {
     runtime::endOnSignal();
-    while (typeAhead_.empty() && takeKey(readTerminal(Read::Waiting))) {
+    while (typeAhead_.empty() && takeKey(Wait::Never)) {
     }
     return !typeAhead_.empty();
 }

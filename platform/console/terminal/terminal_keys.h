@@ -1,80 +1,13 @@
-// Key reading on a terminal as pure functions: what the terminal delivered,
-// read by read, turned into the PC's key codes, plus what must be read next
-// when a key is not whole yet. Both the terminal console and the line
-// console feed it what they read from their file descriptor; both
-// make characters of the bytes typed with TypedCharacters.
+// Typed characters from the bytes a terminal sends, as pure functions: the
+// character at the front of the bytes, as the locale reads it, else as
+// UTF-8. The key matcher (key_decoder.h) makes keys of them.
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <optional>
-#include <span>
-#include <string>
 #include <string_view>
-#include <vector>
-
-#include "platform/runtime/pc_keys.h"
 
 namespace dos::console {
-
-// What one read of the terminal gave.
-struct Delivery {
-    enum class Kind {
-        Character,    // a typed character, Esc included
-        Key,          // a key decoded from its sequence by the terminal's own entry
-        Resize,       // the terminal changed its size
-        Nothing,      // nothing came in the time the read allowed
-        Interrupted,  // a signal cut the read short: read again
-        Ended,        // the end of input: the terminal has gone
-    };
-    Kind kind = Kind::Nothing;
-    char32_t character = 0;       // for Character
-    std::optional<NamedKey> key;  // for Key; none for a key the PC does not have
-    Modifiers held;               // for Key: Shift, Alt and Ctrl as the terminal sent them
-
-    static Delivery typed(char32_t character) { return {Kind::Character, character, std::nullopt, {}}; }
-    static Delivery decoded(std::optional<NamedKey> key, Modifiers held = {}) { return {Kind::Key, 0, key, held}; }
-    static Delivery only(Kind kind) { return {kind, 0, std::nullopt, {}}; }
-};
-
-// How a read waits.
-enum class Read {
-    Waiting,         // takes what has arrived already
-    AfterEsc,        // what came right behind an Esc, as one key with it
-    RestOfSequence,  // the rest of an escape sequence begun, up to the escape delay
-    Blocking,        // until something comes
-};
-
-struct KeyRead {
-    std::vector<int> codes;      // the PC's codes, in order
-    bool repaint = false;        // the terminal was resized: paint it afresh
-    bool inputEnded = false;
-    std::optional<Read> more;    // not whole yet: read once more this way, then decode again
-};
-
-// An Esc and what came behind it: a key's escape sequence, Alt with a
-// character, or Esc alone (decodeEscapeInput decides). Characters left over
-// behind a sequence are keys of their own. Input that stops (Nothing) makes
-// what was gathered whole; an interrupted read is read again. A key decoded
-// right behind a lone Esc is Alt with that key, which the PC does
-// not have: both are dropped; behind a longer sequence (or a resize behind
-// anything) it is handed back as `keyAfter`, to be taken after the codes.
-struct EscapeGathering {
-    std::vector<int> codes;
-    std::optional<Read> more;
-    std::optional<Delivery> keyAfter;
-};
-// `afterEsc`: what the reads after the Esc gave, in order.
-EscapeGathering gatherEscape(std::span<const Delivery> afterEsc);
-
-// The key whose first read is `delivered[0]`, the later reads following it
-// (an Esc gathers its sequence). Deliveries past the end of the key are not
-// looked at.
-KeyRead readKeyFrom(std::span<const Delivery> delivered);
-
-// A whole key from its first read: reads more through `read` while the key
-// asks for it.
-KeyRead readWholeKey(const Delivery& first, const std::function<Delivery(Read)>& read);
 
 // How the locale reads the bytes at the front of typed input.
 struct LocaleReading {
@@ -98,36 +31,5 @@ struct TypedFront {
 };
 // `ended`: no more bytes follow these now.
 TypedFront decodeTypedFront(std::string_view bytes, bool ended, LocaleReader locale = readInLocale);
-
-// How long the rest of a key's escape sequence or of a character may take:
-// ESCDELAY milliseconds where set, as terminal programs take it, else 25,
-// so that Esc alone acts at once.
-int escapeDelayMs();
-
-// What one read of a terminal gave when it reads byte by byte: a byte, or
-// anything else (a key decoded, a resize, nothing, ...) as `other`.
-struct TerminalRead {
-    std::optional<unsigned char> byte;
-    Delivery other;
-};
-
-// Typed characters from a terminal read byte by byte: a character's later
-// bytes are read within the escape delay (Read::RestOfSequence), an
-// interrupted read is read again, and what cuts a character short is
-// delivered after it. Bytes that form no character are not delivered.
-class TypedCharacters {
-public:
-    explicit TypedCharacters(std::function<TerminalRead(Read)> read, LocaleReader locale = readInLocale);
-    // One read as `how` says: a whole character, or what came instead.
-    Delivery read(Read how);
-
-private:
-    std::optional<char32_t> takeCharacter();
-
-    std::function<TerminalRead(Read)> read_;
-    LocaleReader locale_;
-    std::string bytes_;                // read and not yet made a character
-    std::optional<Delivery> kept_;     // what cut the last character short
-};
 
 }  // namespace dos::console

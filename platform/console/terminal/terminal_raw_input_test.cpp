@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,22 +15,24 @@
 namespace dos::console {
 namespace {
 
-using Kind = Delivery::Kind;
+using Kind = TerminalRead::Kind;
+
+// Longer than any test takes: only the bytes or the end of a test's writes
+// end a key.
+constexpr int kEscapeDelayMs = 10000;
 
 // The terminal's side of a pipe: what a test writes arrives as typed.
 class Pipe {
 public:
-    Pipe() {
-        EXPECT_EQ(::pipe(ends_), 0);
-        setenv("ESCDELAY", "5", 1);
-    }
+    Pipe() { EXPECT_EQ(::pipe(ends_), 0); }
     ~Pipe() {
         closeWriting();
         ::close(ends_[0]);
-        unsetenv("ESCDELAY");
     }
     int reading() const { return ends_[0]; }
-    void type(const std::string& bytes) { ASSERT_EQ(::write(ends_[1], bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void type(const std::string& bytes) {
+        ASSERT_EQ(::write(ends_[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
     void closeWriting() {
         if (ends_[1] >= 0) ::close(ends_[1]);
         ends_[1] = -1;
@@ -41,12 +42,14 @@ private:
     int ends_[2] = {-1, -1};
 };
 
-// What each read gives, as text: a key's name, a typed character, or the
-// kind of what came instead.
-std::string shown(const Delivery& delivery) {
-    switch (delivery.kind) {
-    case Kind::Character: return delivery.character == 0x1B ? "Esc" : std::string(1, static_cast<char>(delivery.character));
-    case Kind::Key: return "key " + std::to_string(static_cast<int>(*delivery.key));
+std::string shown(const TerminalRead& read) {
+    switch (read.kind) {
+    case Kind::Bytes: return read.bytes;
+    case Kind::Key: {
+        std::string text = "key";
+        for (const int code : read.codes) text += " " + std::to_string(code);
+        return text;
+    }
     case Kind::Nothing: return "nothing";
     case Kind::Ended: return "ended";
     case Kind::Resize: return "resize";
@@ -54,83 +57,85 @@ std::string shown(const Delivery& delivery) {
     }
 }
 
-std::vector<std::string> readsOf(RawTerminalInput& input, int count, Read how = Read::Waiting) {
+std::vector<std::string> keysOf(KeyStream& stream, int count) {
     std::vector<std::string> out;
-    for (int i = 0; i < count; ++i) out.push_back(shown(input.read(how)));
+    for (int i = 0; i < count; ++i) out.push_back(shown(stream.read(Wait::Never)));
     return out;
 }
 
-const std::string kF9 = "key " + std::to_string(static_cast<int>(NamedKey::F9));
-const std::string kHome = "key " + std::to_string(static_cast<int>(NamedKey::Home));
-const std::string kUp = "key " + std::to_string(static_cast<int>(NamedKey::Up));
-const std::string kDown = "key " + std::to_string(static_cast<int>(NamedKey::Down));
-
-// The terminal's own keys are whole keys as soon as their bytes are in; the
-// same bytes are the key that terminal's entry names.
+// The terminal's own keys are the keys its entry names: the same bytes are
+// F9 on one terminal and Home on another. The other forms are known too.
 TEST(RawTerminalInput, KeysOfTheTerminalsOwnEntry) {
-    for (const auto& [keys, expected] : {std::pair{std::vector<EscapeSequence>{{"\x1bOw", NamedKey::F9, {}}}, kF9},
-                                        std::pair{std::vector<EscapeSequence>{{"\x1bOw", NamedKey::Home, {}}}, kHome}}) {
-        Pipe terminal;
-        RawTerminalInput input(terminal.reading(), keys);
-        terminal.type("\x1bOw");
-        EXPECT_EQ(readsOf(input, 2), (std::vector<std::string>{expected, "nothing"}));
-    }
-}
-
-// Bytes that are none of its keys come as the characters they are, in order,
-// for the key reader to decode: other sequences, Esc alone, Esc twice.
-TEST(RawTerminalInput, OtherBytesComeAsCharactersInOrder) {
-    const std::vector<EscapeSequence> keys{{"\x1bOA", NamedKey::Up, {}}, {"\x1bOB", NamedKey::Down, {}}};
     const struct {
+        std::vector<EscapeSequence> keys;
         std::string typed;
         std::vector<std::string> reads;
     } cases[] = {
-        {"\x1bOA\x1bOB", {kUp, kDown, "nothing"}},
-        {"\x1b[1;5P", {"Esc", "[", "1", ";", "5", "P", "nothing"}},
-        {"\x1b", {"Esc", "nothing"}},
-        {"\x1b\x1b", {"Esc", "Esc", "nothing"}},
-        {"\x1bOx", {"Esc", "O", "x", "nothing"}},
-        {"a\x1bOAb", {"a", kUp, "b", "nothing"}},
+        {{{"\x1bOw", NamedKey::F9, {}}}, "\x1bOw", {"key 0 67", "nothing"}},
+        {{{"\x1bOw", NamedKey::Home, {}}}, "\x1bOw", {"key 0 71", "nothing"}},
+        {{{"\x1bOA", NamedKey::Up, {}}}, "a\x1bOA\x1b[Bb", {"key 97", "key 0 72", "key 0 80", "key 98", "nothing"}},
+        {{}, "\x1b[1;5P\x1b\x1b", {"key 0 59", "key 27", "key 27", "nothing"}},
     };
     for (const auto& c : cases) {
         Pipe terminal;
-        RawTerminalInput input(terminal.reading(), keys);
+        RawTerminalInput input(terminal.reading());
+        const KeyTable table(c.keys);
+        KeyStream stream(input, table, 5);
         terminal.type(c.typed);
-        EXPECT_EQ(readsOf(input, static_cast<int>(c.reads.size())), c.reads) << c.typed.substr(1);
+        EXPECT_EQ(keysOf(stream, static_cast<int>(c.reads.size())), c.reads) << c.typed.substr(1);
     }
 }
 
-// A resize while the rest of a key's sequence is awaited ends the wait: the
-// bytes so far come as characters, then the resize.
-TEST(RawTerminalInput, AResizeInsideASequence) {
+// SIGWINCH to the process from a thread that blocks it, so that it
+// interrupts the reading thread's wait; then the rest of the key.
+void resizeThenType(Pipe& terminal, const std::string& rest) {
+    sigset_t winch;
+    sigemptyset(&winch);
+    sigaddset(&winch, SIGWINCH);
+    pthread_sigmask(SIG_BLOCK, &winch, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kill(getpid(), SIGWINCH);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    terminal.type(rest);
+}
+
+// A resize while the rest of a key is awaited does not end the wait: the
+// key comes whole, a sequence or a UTF-8 character, then the resize.
+TEST(RawTerminalInput, AResizeInsideAKey) {
+    const ResizeWatch watch;
+    for (const auto& [begun, rest, key] : {std::tuple{"\x1b", "[6~", "key 0 81"}, std::tuple{"\x1bO", "A", "key 0 72"},
+                                           std::tuple{"\xC3", "\xA9", "key 130"}}) {
+        Pipe terminal;
+        RawTerminalInput input(terminal.reading());
+        KeyStream stream(input, KeyTable::builtIn(), kEscapeDelayMs);
+        terminal.type(begun);
+        std::thread resizer(resizeThenType, std::ref(terminal), std::string(rest));
+        const std::vector<std::string> reads = keysOf(stream, 3);
+        resizer.join();
+        EXPECT_EQ(reads, (std::vector<std::string>{key, "resize", "nothing"})) << rest;
+    }
+}
+
+// A resize already noted comes at once, and only once: the wait after it
+// waits.
+TEST(RawTerminalInput, AResizeNotedComesOnce) {
     const ResizeWatch watch;
     Pipe terminal;
-    setenv("ESCDELAY", "10000", 1);  // only the resize ends the wait
-    RawTerminalInput input(terminal.reading(), {{"\x1bOA", NamedKey::Up, {}}});
-    terminal.type("\x1bO");
-    // The signal goes to the process from a thread that blocks it, so that
-    // it interrupts this thread's wait.
-    std::thread resizer([] {
-        sigset_t winch;
-        sigemptyset(&winch);
-        sigaddset(&winch, SIGWINCH);
-        pthread_sigmask(SIG_BLOCK, &winch, nullptr);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        kill(getpid(), SIGWINCH);
-    });
-    const std::vector<std::string> reads = readsOf(input, 4);
-    resizer.join();
-    EXPECT_EQ(reads, (std::vector<std::string>{"Esc", "O", "resize", "nothing"}));
+    RawTerminalInput input(terminal.reading());
+    raise(SIGWINCH);
+    EXPECT_EQ(shown(input.read(-1)), "resize");
+    EXPECT_EQ(shown(input.read(10)), "nothing");
 }
 
 // Only a read that waits for input reports its end; the others find nothing.
 TEST(RawTerminalInput, TheEndOfInput) {
     Pipe terminal;
-    RawTerminalInput input(terminal.reading(), {});
+    RawTerminalInput input(terminal.reading());
     terminal.type("q");
     terminal.closeWriting();
-    EXPECT_EQ(readsOf(input, 2), (std::vector<std::string>{"q", "nothing"}));
-    EXPECT_EQ(shown(input.read(Read::Blocking)), "ended");
+    EXPECT_EQ(shown(input.read(0)), "q");
+    EXPECT_EQ(shown(input.read(0)), "nothing");
+    EXPECT_EQ(shown(input.read(-1)), "ended");
 }
 
 }  // namespace
