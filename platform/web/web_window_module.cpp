@@ -106,7 +106,7 @@ private:
 }  // namespace
 
 // The page always has its canvas.
-bool displayReachable(std::string*) {
+bool displayReachable(const char*, std::string*) {
     return true;
 }
 
