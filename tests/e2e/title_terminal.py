@@ -446,19 +446,29 @@ def sigterm_during_beam(title, workdir):
 
 def xterm_vt340(title, workdir):
     """xterm started as a VT340 answers for itself: the title chooses sixel
-    from its device attributes and the window shows the picture. xterm's
-    sixels go through its own colour handling, so a pixel counts as right
-    within 8 of each channel; the picture must be right but for 0.5 % of its
-    pixels (the edges of its bands, where xterm rounds)."""
+    from its device attributes and the window shows the picture, every
+    pixel of it, in the colours sixel's percent registers give (within
+    SIXEL_TOLERANCE of the palette, as for sixel2png)."""
     for tool in ("xterm", "Xvfb", "convert", "import"):
         need(tool)
     screens = offscreen_screens(title, "vga", workdir)
-    display = ":%d" % (60 + os.getpid() % 200)
-    server = subprocess.Popen(["Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+    # A display number the server picks itself, so that tests running side
+    # by side never share one.
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                               "-nolisten", "tcp"], pass_fds=(write_end,),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
     xterm = None
     try:
-        time.sleep(1.0)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = read_some(read_end, 10.0)
+            if not chunk:
+                raise Skipped("Xvfb did not start")
+            number += chunk
+        os.close(read_end)
+        display = ":" + number.decode().strip()
         status_file = os.path.join(workdir, "status")
         env = environment({"DISPLAY": display, "QUOREL_ADAPTER": "vga", "QUOREL_GRAPHICS": "terminal"})
         env.pop("TERM")
@@ -475,19 +485,11 @@ def xterm_vt340(title, workdir):
         if keep:
             shutil.copy(shot, os.path.join(keep, "title-xterm-vt340.png"))
         shot_w, _, pixels = rgb_of_png(shot)
-        # The picture: the largest 4:3 rectangle of non-black pixels' bounds.
-        xs, ys = [], []
-        for y in range(0, 768, 2):
-            for x in range(0, 1024, 2):
-                at = (y * shot_w + x) * 3
-                if pixels[at] or pixels[at + 1] or pixels[at + 2]:
-                    xs.append(x), ys.append(y)
-        assert xs, "nothing drawn in the xterm window"
         # fixed is 6x13: 100x40 cells, sixel keeps off the last row.
         width, height, column, row = layout("sixel", 100, 40, 6, 13)
         picture = region(pixels, shot_w, (column - 1) * 6, (row - 1) * 13, width, height)
-        off = matches_one(picture, screens, width, height, 8)
-        assert off <= width * height // 200, "%d of %dx%d pixels differ" % (off, width, height)
+        off = matches_one(picture, screens, width, height, SIXEL_TOLERANCE)
+        assert off == 0, "%d of %dx%d pixels differ" % (off, width, height)
     finally:
         if xterm:
             xterm.kill()
