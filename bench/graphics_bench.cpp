@@ -105,10 +105,10 @@ void presentFrame(benchmark::State& state) {
         state.SkipWithError("no display");
         return;
     }
-    const dos::frame::Size frames[] = {{640, 480}, {640, 350}, {720, 400}};
-    const dos::frame::Size frame = frames[state.range(0)];
+    const dos::windowing::Size frames[] = {{640, 480}, {640, 350}, {720, 400}};
+    const dos::windowing::Size frame = frames[state.range(0)];
     std::string error;
-    auto window = dos::frame::openFrameWindow({"Quorel benchmark", "quorel-bench", frame}, &error);
+    auto window = dos::windowing::openFrameWindow({"Quorel benchmark", "quorel-bench", frame, nullptr, false}, &error);
     if (!window) {
         state.SkipWithError(error.c_str());
         return;
@@ -122,7 +122,7 @@ void presentFrame(benchmark::State& state) {
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    const dos::frame::Size output = window->outputSize();
+    const dos::windowing::Size output = window->outputSize();
     state.SetLabel(std::to_string(frame.width) + "x" + std::to_string(frame.height) + " in " +
                    std::to_string(output.width) + "x" + std::to_string(output.height));
 }

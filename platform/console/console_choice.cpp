@@ -50,7 +50,13 @@ bool useScreenConsole() {
     }
     if (hasControllingTerminal()) return useTerminalConsole();
     std::string error;
-    if (frame::displayReachable("quorel-reader", &error)) return useWindowConsole();
+    if (windowing::displayReachable(console::kReaderWindowClass, &error)) return useWindowConsole();
+    // Neither a terminal nor a window: the terminal's message says to start
+    // the reader in one, unless the window is missing for a broken install.
+    if (const std::string fault = windowing::windowModuleFault(); !fault.empty()) {
+        sayWhy("cannot show the screen in a window: " + fault);
+        return false;
+    }
     return useTerminalConsole();
 }
 

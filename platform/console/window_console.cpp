@@ -25,11 +25,11 @@ using Clock = std::chrono::steady_clock;
 // The longest a wait sleeps before it looks for an ending signal again.
 constexpr int kSignalCheckMs = 250;
 
-constexpr frame::Size kFrame{Screen::kWidth * 9, Screen::kHeight * 16};
+constexpr windowing::Size kFrame{Screen::kWidth * 9, Screen::kHeight * 16};
 
 class WindowConsole : public Backend, public runtime::KeySource {
 public:
-    WindowConsole(PsfFont font, std::unique_ptr<frame::FrameWindow> window)
+    WindowConsole(PsfFont font, std::unique_ptr<windowing::FrameWindow> window)
         : font_(std::move(font)), glyphs_(cp437Glyphs(font_)), window_(std::move(window)),
           argb_(static_cast<std::size_t>(kFrame.width) * kFrame.height) {}
 
@@ -122,7 +122,7 @@ private:
 
     PsfFont font_;
     Cp437Glyphs glyphs_;
-    frame::PacedWindow window_;
+    windowing::PacedWindow window_;
     std::vector<std::uint32_t> argb_;
     runtime::EndSignalGuard signals_;
     Screen shown_;
@@ -136,7 +136,10 @@ private:
 std::unique_ptr<Backend> openWindowConsole(std::string* error) {
     std::optional<PsfFont> font = loadVgaConsoleFont(error);
     if (!font) return nullptr;
-    auto window = frame::openFrameWindow({"Quorel reader", "quorel-reader", kFrame}, error);
+    auto window = windowing::openFrameWindow(
+        {.title = "Quorel reader", .windowClass = kReaderWindowClass, .frame = kFrame, .icon = &windowing::kReaderIcon,
+         .wheelScrolls = true},
+        error);
     if (!window) return nullptr;
     return std::make_unique<WindowConsole>(std::move(*font), std::move(window));
 }

@@ -12,6 +12,9 @@
 
 namespace dos::console {
 
+// The window's X11 class and Wayland app id, as the desktop entry names it.
+inline constexpr const char* kReaderWindowClass = "quorel-reader";
+
 // Opens the window console with the VGA console font; null, with why in
 // *error (the font or the display missing), when it cannot.
 std::unique_ptr<Backend> openWindowConsole(std::string* error);

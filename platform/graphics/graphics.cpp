@@ -38,6 +38,15 @@ void settle() {
     }
 }
 
+// The real clock's pauses (delays, drawing time) while graphics is open: a
+// window closed during one ends the program at once, as settle() would at
+// the pause's end.
+void sleepWatchingTheWindow(std::chrono::steady_clock::time_point deadline) {
+    if (!kit().screen.backend->sleepUntil(deadline)) return;
+    closegraph();
+    dos::exit(0);
+}
+
 // getch and kbhit read the backend while graphics is open.
 class GraphicsKeys : public rt::KeySource {
 public:
@@ -166,6 +175,7 @@ std::unique_ptr<Backend> openBackend(const Mode& mode, const rt::Settings& setti
 void releaseSession(OpenScreen& s, bool atExit) {
     if (rt::keySource() == s.keys.get()) rt::setKeySource(s.previousKeys);
     rt::removeWaitHook(s.waitHook);
+    rt::setRealClockSleeper(nullptr);
     if (!atExit) rt::removeExitHook(s.exitHook);
     s.waitHook = s.exitHook = 0;
 }
@@ -318,6 +328,7 @@ bool openScreen(const Adapter& adapter, int modeNumber, const rt::Settings& sett
     s.previousKeys = rt::keySource();
     rt::setKeySource(s.keys.get());
     s.waitHook = rt::addWaitHook([] { settle(); });
+    rt::setRealClockSleeper(sleepWatchingTheWindow);
     s.exitHook = rt::addExitHook([] { closeGraphics(true); });
     return true;
 }

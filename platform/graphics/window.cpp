@@ -11,15 +11,12 @@ namespace gfx {
 
 namespace {
 
-// The window's class: the desktop entry's StartupWMClass.
-constexpr const char* kWindowClass = "quorel-title";
-
 // The longest a blocking key read sleeps: it bounds how late a quit is seen.
 constexpr int kLongestWaitMs = 500;
 
 class WindowBackend : public Backend {
 public:
-    WindowBackend(const Mode& mode, std::unique_ptr<dos::frame::FrameWindow> window)
+    WindowBackend(const Mode& mode, std::unique_ptr<dos::windowing::FrameWindow> window)
         : mode_(mode), window_(std::move(window)),
           argb_(static_cast<std::size_t>(mode.width) * mode.height) {}
 
@@ -44,6 +41,12 @@ public:
 
     bool quitRequested() override { return quit_; }
 
+    // Keys typed meanwhile wait in the buffer for the program's next poll.
+    bool sleepUntil(std::chrono::steady_clock::time_point deadline) override {
+        if (!quit_ && window_.takeEventsUntil(deadline)) quit_ = true;
+        return quit_;
+    }
+
     void close(Canvas) override { window_.close(); }
 
 private:
@@ -58,23 +61,28 @@ private:
     }
 
     Mode mode_;
-    dos::frame::PacedWindow window_;
+    dos::windowing::PacedWindow window_;
     std::vector<std::uint32_t> argb_;
     bool quit_ = false;
 };
 
-dos::frame::Size frameOf(const Mode& mode) {
+dos::windowing::Size frameOf(const Mode& mode) {
     return {mode.width, mode.height};
 }
+
+constexpr const char* kWindowClass = "quorel-title";
 
 }  // namespace
 
 bool windowSystemAvailable(std::string* reason) {
-    return dos::frame::displayReachable(kWindowClass, reason);
+    return dos::windowing::displayReachable(kWindowClass, reason);
 }
 
 std::unique_ptr<Backend> openWindow(const Mode& mode, std::string* error) {
-    auto window = dos::frame::openFrameWindow({"Quorel", kWindowClass, frameOf(mode)}, error);
+    auto window = dos::windowing::openFrameWindow(
+        {.title = "Quorel", .windowClass = kWindowClass, .frame = frameOf(mode), .icon = &dos::windowing::kTitleIcon,
+         .wheelScrolls = false},
+        error);
     if (!window) return nullptr;
     return std::make_unique<WindowBackend>(mode, std::move(window));
 }

@@ -104,9 +104,9 @@ TEST_F(WindowTest, WindowShowsA43PictureAtAWholeFactor) {
         // The picture at the largest whole factor the display has room for.
         SDL_Rect usable;
         ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
-        const dos::frame::Size frame{getmaxx() + 1, getmaxy() + 1};
-        const dos::frame::Size expected =
-            dos::frame::pictureSize(frame, dos::frame::fittingFactor(frame, {usable.w, usable.h}));
+        const dos::windowing::Size frame{getmaxx() + 1, getmaxy() + 1};
+        const dos::windowing::Size expected =
+            dos::windowing::pictureSize(frame, dos::windowing::fittingFactor(frame, {usable.w, usable.h}));
         const int expectedWidth = expected.width, expectedHeight = expected.height;
         EXPECT_EQ(width, expectedWidth) << c.adapter;
         EXPECT_EQ(height, expectedHeight) << c.adapter;
@@ -136,8 +136,8 @@ TEST_F(WindowTest, WithoutAGpuTheWindowDrawsInSoftwareAndNeverLoadsGl) {
     ASSERT_EQ(openGraphics(), grOk);
     SDL_Window* window = openWindowNow();
     ASSERT_NE(window, nullptr);
-    if (std::getenv("QUOREL_TEST_XVFB")) EXPECT_FALSE(dos::frame::displayMayOfferGpu(window));
-    else if (dos::frame::displayMayOfferGpu(window)) GTEST_SKIP() << "the display may offer a GPU";
+    if (std::getenv("QUOREL_TEST_XVFB")) EXPECT_FALSE(dos::windowing::displayMayOfferGpu(window));
+    else if (dos::windowing::displayMayOfferGpu(window)) GTEST_SKIP() << "the display may offer a GPU";
     putpixel(0, 0, 15);
     dos::delay(20);  // a frame shown
     SDL_RendererInfo info{};

@@ -86,7 +86,17 @@ void advance(std::int64_t ms, Pause::Kind kind) {
     const auto deadline =
         pauseDeadline(c.lastDeadline, std::chrono::steady_clock::now(), std::chrono::milliseconds(ms));
     c.lastDeadline = deadline;
-    sleepUntil(deadline);
+    if (!c.sleeper) {
+        sleepUntil(deadline);
+        return;
+    }
+    // A copy: the sleeper may end graphics, which takes it away.
+    const RealClockSleeper sleeper = c.sleeper;
+    sleeper(deadline);
+}
+
+void setRealClockSleeper(RealClockSleeper sleeper) {
+    clock().sleeper = std::move(sleeper);
 }
 
 std::chrono::steady_clock::time_point pauseDeadline(

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -64,6 +65,12 @@ inline constexpr std::chrono::milliseconds kLongestCatchUp{50};
 std::chrono::steady_clock::time_point pauseDeadline(
     std::optional<std::chrono::steady_clock::time_point> lastDeadline,
     std::chrono::steady_clock::time_point now, std::chrono::milliseconds length);
+
+// What a pause on the real clock sleeps with until its deadline: a window
+// takes its events meanwhile, so that its close is seen at once however long
+// the pause. Null: a plain sleep.
+using RealClockSleeper = std::function<void(std::chrono::steady_clock::time_point deadline)>;
+void setRealClockSleeper(RealClockSleeper sleeper);
 
 // The time of day in milliseconds since the epoch: from SOURCE_DATE_EPOCH,
 // counting on from the session's start, where that is set; otherwise the

@@ -82,6 +82,30 @@ TEST_F(RuntimeTest, AWaitRunsTheHooksThereWhenItBegan) {
     }
 }
 
+// The real clock's pauses go to the sleeper with their deadlines (a window
+// watches for its close there), which may end the program mid-pause; the
+// virtual clock never calls it.
+TEST_F(RuntimeTest, RealClockPausesSleepWithTheSleeperWhichMayEndTheProgram) {
+    std::vector<std::int64_t> pausesMs;
+    dos::runtime::setRealClockSleeper([&](std::chrono::steady_clock::time_point deadline) {
+        const auto left = deadline - std::chrono::steady_clock::now();
+        pausesMs.push_back(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+        if (pausesMs.size() == 2) dos::exit(5);
+    });
+    EXPECT_EQ(dos::runtime::runProgram([] {
+                  dos::delay(40);
+                  dos::sleep(1);
+                  dos::delay(40);  // never reached
+              }),
+              5);
+    ASSERT_EQ(pausesMs.size(), 2u);
+    EXPECT_TRUE(pausesMs[0] > 30 && pausesMs[0] <= 40) << pausesMs[0];
+    EXPECT_TRUE(pausesMs[1] > 900 && pausesMs[1] <= 1040) << pausesMs[1];
+    dos::runtime::useVirtualClock();
+    dos::delay(40);
+    EXPECT_EQ(pausesMs.size(), 2u);
+}
+
 std::string exitOrder;
 
 void routineThatExits() {

@@ -104,6 +104,9 @@ struct ClockState {
     // was waited for.
     std::optional<std::chrono::steady_clock::time_point> lastDeadline;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    // What the real clock's pauses sleep with (setRealClockSleeper); null:
+    // a plain sleep.
+    std::function<void(std::chrono::steady_clock::time_point)> sleeper;
 };
 
 // What the run-time services keep: the clock, the generator, the hooks, the

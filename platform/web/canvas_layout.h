@@ -10,11 +10,11 @@
 namespace dos::web {
 
 struct CanvasLayout {
-    frame::Rect picture;      // in the canvas's device pixels
-    frame::Scaling scaling;   // how the frame is scaled into it
+    windowing::Rect picture;      // in the canvas's device pixels
+    windowing::Scaling scaling;   // how the frame is scaled into it
     bool operator==(const CanvasLayout&) const = default;
 };
 
-CanvasLayout canvasLayout(frame::Size frame, frame::Size canvas);
+CanvasLayout canvasLayout(windowing::Size frame, windowing::Size canvas);
 
 }  // namespace dos::web

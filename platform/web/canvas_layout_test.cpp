@@ -5,9 +5,9 @@
 namespace dos::web {
 namespace {
 
-using frame::Rect;
-using frame::Scaling;
-using frame::Size;
+using windowing::Rect;
+using windowing::Scaling;
+using windowing::Size;
 
 constexpr Size kTextScreen{720, 400};
 constexpr Size kVga{640, 480};

@@ -40,7 +40,7 @@ set_source_files_properties(platform/runtime/command_line.cpp PROPERTIES
 # module's SDL and X11 code.
 add_library(quorel_window STATIC
   platform/window/geometry.cpp platform/window/paced_window.cpp
-  ${WEB}/canvas_layout.cpp ${WEB}/web_keys.cpp ${WEB}/web_window_module.cpp)
+  ${WEB}/canvas_layout.cpp ${WEB}/web_keys.cpp ${WEB}/web_window_icons.cpp ${WEB}/web_window_module.cpp)
 target_link_libraries(quorel_window PUBLIC quorel_runtime)
 
 # The console with the window console and the title's text screen; not the

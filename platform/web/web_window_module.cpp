@@ -41,7 +41,7 @@ EMSCRIPTEN_KEEPALIVE void quorel_canvas_layout(int frameWidth, int frameHeight, 
 }
 }
 
-namespace dos::frame {
+namespace dos::windowing {
 namespace {
 
 // The modifier bits the page gives with a key.
@@ -105,13 +105,17 @@ private:
 
 }  // namespace
 
-// The page always has its canvas.
+// The page always has its canvas, and no module to load.
 bool displayReachable(const char*, std::string*) {
     return true;
+}
+
+std::string windowModuleFault() {
+    return {};
 }
 
 std::unique_ptr<FrameWindow> openFrameWindow(const WindowRequest& request, std::string*) {
     return std::make_unique<CanvasWindow>(request);
 }
 
-}  // namespace dos::frame
+}  // namespace dos::windowing

@@ -3,14 +3,16 @@
 // too.
 #include "platform/window/display_loss.h"
 
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-namespace dos::frame {
+namespace dos::windowing {
 namespace {
 
 void writeToStandardError(const char* text) {
@@ -26,9 +28,7 @@ void writeToStandardError(const char* text) {
 
 // Must not return into Xlib, which would end the program through exit.
 [[noreturn]] int onConnectionLost(Display*) {
-    writeToStandardError(program_invocation_short_name);
-    writeToStandardError(": the display connection was lost\n");
-    _exit(1);
+    endProgramForLostDisplay();
 }
 
 // An error SDL did not ask to catch: the window was destroyed or taken away
@@ -46,10 +46,31 @@ int onProtocolError(Display*, XErrorEvent* error) {
 
 }  // namespace
 
+void endProgramForLostDisplay() {
+    writeToStandardError(program_invocation_short_name);
+    writeToStandardError(": the display connection was lost\n");
+    _exit(1);
+}
+
+bool waylandConnectionFailed(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return false;
+    // The client library SDL has loaded already, asked for the connection's
+    // error.
+    void* library = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (!library) return false;
+    using GetError = int (*)(wl_display*);
+    auto getError = reinterpret_cast<GetError>(dlsym(library, "wl_display_get_error"));
+    const bool failed = getError && getError(info.info.wl.display) != 0;
+    dlclose(library);
+    return failed;
+}
+
 void endProgramWhenDisplayIsLost(std::string_view videoDriver) {
     if (videoDriver != "x11") return;
     XSetIOErrorHandler(onConnectionLost);
     XSetErrorHandler(onProtocolError);
 }
 
-}  // namespace dos::frame
+}  // namespace dos::windowing

@@ -13,13 +13,16 @@
 #include <vector>
 
 #include "platform/window/geometry.h"
+#include "platform/window/window_icons.h"
 
-namespace dos::frame {
+namespace dos::windowing {
 
 struct WindowRequest {
     const char* title;        // the window's title, "Quorel reader"
     const char* windowClass;  // the X11 class and Wayland app id, "quorel-reader"
     Size frame;               // the frame's pixels, 720x400 for the text screen
+    const WindowIcon* icon;   // the window's icon; null: none
+    bool wheelScrolls;        // the mouse wheel gives Up and Down, a notch a key
 };
 
 // What came from the window since it was last asked.
@@ -45,4 +48,4 @@ public:
     virtual Size outputSize() const = 0;
 };
 
-}  // namespace dos::frame
+}  // namespace dos::windowing

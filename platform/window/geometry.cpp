@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace dos::frame {
+namespace dos::windowing {
 
 namespace {
 
@@ -36,4 +36,4 @@ Scaling frameScaling(Size frame, Size picture) {
     return s;
 }
 
-}  // namespace dos::frame
+}  // namespace dos::windowing

@@ -3,7 +3,7 @@
 // functions, shared by the title's window and the reader's.
 #pragma once
 
-namespace dos::frame {
+namespace dos::windowing {
 
 struct Size {
     int width = 0, height = 0;
@@ -14,6 +14,10 @@ struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
     bool operator==(const Rect&) const = default;
 };
+
+// The smallest a window can be made: half the text screen's picture at 1x,
+// below which its text cannot be read.
+inline constexpr Size kSmallestWindow{360, 270};
 
 // The picture of a frame at a whole factor: the columns times the factor
 // (fewer than 640 columns doubled first), the rows stretched to 4:3.
@@ -39,4 +43,4 @@ struct Scaling {
 };
 Scaling frameScaling(Size frame, Size picture);
 
-}  // namespace dos::frame
+}  // namespace dos::windowing

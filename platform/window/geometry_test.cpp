@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace dos::frame {
+namespace dos::windowing {
 namespace {
 
 TEST(Geometry, PicturesAreFourByThreeAtAWholeFactor) {
@@ -64,4 +64,4 @@ TEST(Geometry, FramesRepeatWholeAndSmoothOnlyAFractionalStretch) {
 }
 
 }  // namespace
-}  // namespace dos::frame
+}  // namespace dos::windowing

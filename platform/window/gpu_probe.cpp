@@ -6,7 +6,7 @@
 
 #include <initializer_list>
 
-namespace dos::frame {
+namespace dos::windowing {
 namespace {
 
 bool connectedOnThisMachine(Display* display) {
@@ -33,4 +33,4 @@ bool displayMayOfferGpu(SDL_Window* window) {
     return connectedOnThisMachine(display) && offersDirectRendering(display);
 }
 
-}  // namespace dos::frame
+}  // namespace dos::windowing

@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 
-namespace dos::frame {
+namespace dos::windowing {
 
 // False when the window's X display cannot give this process direct
 // rendering on a GPU: a connection over the network, or a server that offers
@@ -15,4 +15,4 @@ namespace dos::frame {
 // only GL itself can tell.
 bool displayMayOfferGpu(SDL_Window* window);
 
-}  // namespace dos::frame
+}  // namespace dos::windowing

@@ -1,6 +1,6 @@
 #include "platform/window/paced_window.h"
 
-namespace dos::frame {
+namespace dos::windowing {
 
 bool PacedWindow::takeEvents(int timeoutMs) {
     if (!window_) return false;
@@ -9,6 +9,15 @@ bool PacedWindow::takeEvents(int timeoutMs) {
     keys_.add(events.codes);
     if (events.redraw) due_ = true;
     return events.closed;
+}
+
+bool PacedWindow::takeEventsUntil(std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return false;
+        if (takeEvents(static_cast<int>(left))) return true;
+    }
 }
 
 bool PacedWindow::dueThisRefresh() const {
@@ -23,4 +32,4 @@ void PacedWindow::show(const std::uint32_t* argb) {
     due_ = false;
 }
 
-}  // namespace dos::frame
+}  // namespace dos::windowing

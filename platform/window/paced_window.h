@@ -11,7 +11,7 @@
 #include "platform/runtime/pc_keys.h"
 #include "platform/window/frame_window.h"
 
-namespace dos::frame {
+namespace dos::windowing {
 
 class PacedWindow {
 public:
@@ -21,6 +21,9 @@ public:
     // (FrameWindow::takeEvents): keys go to the buffer, a redraw makes a frame
     // due. True when the window has been closed.
     bool takeEvents(int timeoutMs);
+    // Takes what happens until the deadline; true, at once, when the window
+    // is closed.
+    bool takeEventsUntil(std::chrono::steady_clock::time_point deadline);
     void markDue() { due_ = true; }
     bool due() const { return due_; }
     // Due, and a display refresh has passed since the last frame.
@@ -38,4 +41,4 @@ private:
     std::chrono::steady_clock::time_point lastShown_{};
 };
 
-}  // namespace dos::frame
+}  // namespace dos::windowing

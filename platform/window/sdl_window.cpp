@@ -2,21 +2,26 @@
 // opened at run time (window_module.cpp), so SDL and the display libraries
 // it brings are loaded only by a program that shows a window.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/window/display_choice.h"
 #include "platform/window/display_loss.h"
 #include "platform/window/frame_window.h"
 #include "platform/window/gpu_probe.h"
 #include "platform/window/window_keys.h"
 #include "platform/window/window_module.h"
 
-namespace dos::frame {
+namespace dos::windowing {
 namespace {
 
 void setError(char* error, std::size_t size, const std::string& text) {
@@ -26,38 +31,35 @@ void setError(char* error, std::size_t size, const std::string& text) {
     error[length] = '\0';
 }
 
-// The drivers that can show a window here: X11 where DISPLAY names a
-// display, Wayland where WAYLAND_DISPLAY or XDG_RUNTIME_DIR is set (without
-// either the Wayland client library only complains on standard error).
-// Left to itself SDL would also try its console (KMSDRM) driver, and the
-// off-screen and dummy drivers when asked to through the environment.
-std::vector<const char*> displayDrivers() {
-    std::vector<const char*> drivers;
-    if (std::getenv("DISPLAY")) drivers.push_back("x11");
-    if (std::getenv("WAYLAND_DISPLAY") || std::getenv("XDG_RUNTIME_DIR")) drivers.push_back("wayland");
-    return drivers;
+// SDL 2 takes the window's class (X11's WM_CLASS, Wayland's app id) from the
+// environment only, when video starts; a class the user set there wins.
+void useWindowClass(const char* windowClass) {
+    for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"})
+        setenv(name, windowClass, 0);
 }
 
 bool startVideo(std::string* error) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-    const std::vector<const char*> drivers = displayDrivers();
-    if (drivers.empty()) {
-        *error = "no display: DISPLAY and WAYLAND_DISPLAY are not set";
+    const DisplayChoice choice = chooseDisplayDrivers(DisplayEnvironment::current());
+    if (choice.drivers.empty()) {
+        *error = choice.whyNone;
         return false;
     }
     std::string reasons;
-    for (const char* driver : drivers) {
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+    for (const DisplayDriver& driver : choice.drivers) {
+        // Each in turn, the user's SDL_VIDEODRIVER included (the list is
+        // made from it).
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.name.c_str(), SDL_HINT_OVERRIDE);
         // A display that has just seen a client go can refuse the next
         // connection for a moment: try again briefly before giving up.
         for (int attempt = 0; attempt < 3; ++attempt) {
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-                endProgramWhenDisplayIsLost(driver);
+                endProgramWhenDisplayIsLost(driver.name);
                 return true;
             }
             SDL_Delay(20);
         }
-        reasons += std::string(reasons.empty() ? "" : "; ") + driver + ": " + SDL_GetError();
+        reasons += (reasons.empty() ? "" : "; ") + driver.display + " cannot be opened: " + SDL_GetError();
     }
     *error = reasons;
     SDL_Quit();
@@ -119,11 +121,46 @@ int refreshInterval() {
     return 1000 / 60;
 }
 
+// The X connection's descriptor, or -1 where the window is not on X11.
+int x11ConnectionOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+    return ConnectionNumber(info.info.x11.display);
+}
+
+// The next event, waiting up to timeoutMs for it (negative: until one
+// comes) on the X connection itself. SDL's own wait on X11 wakes itself up
+// by sending an event to the window over a second connection whenever an
+// event arrives during the wait: when that event is a close or Esc, the
+// window is destroyed over the first connection, the server may take the
+// destroy first, and the wake-up then fails with BadWindow. Xlib reports
+// that error when SDL closes the second connection, after SDL has put Xlib's
+// own handler back, which prints it and ends the program with status 1.
+// Waiting here, SDL never sends a wake-up. False on a timeout or a signal
+// (the caller looks for ending signals).
+bool waitOnX11(int connection, int timeoutMs, SDL_Event& event) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    for (;;) {
+        SDL_PumpEvents();  // reads what the connection holds; the output is flushed
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) return true;
+        int waitMs = -1;
+        if (timeoutMs >= 0) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) return false;
+            waitMs = static_cast<int>(left);
+        }
+        pollfd readable{connection, POLLIN, 0};
+        if (poll(&readable, 1, waitMs) < 0) return false;
+    }
+}
+
 class SdlWindow : public FrameWindow {
 public:
-    SdlWindow(Size frame, SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
-        : frame_(frame), window_(window), renderer_(renderer), texture_(texture),
-          refreshMs_(refreshInterval()) {}
+    SdlWindow(const WindowRequest& request, SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
+        : frame_(request.frame), wheelScrolls_(request.wheelScrolls), window_(window), renderer_(renderer),
+          texture_(texture), refreshMs_(refreshInterval()), x11Connection_(x11ConnectionOf(window)) {}
 
     ~SdlWindow() override {
         if (repeated_) SDL_DestroyTexture(repeated_);
@@ -153,10 +190,7 @@ public:
 
     void takeEvents(int timeoutMs, WindowEvents& events) override {
         SDL_Event event;
-        const bool first = timeoutMs < 0  ? SDL_WaitEvent(&event) == 1
-                           : timeoutMs > 0 ? SDL_WaitEventTimeout(&event, timeoutMs) == 1
-                                           : SDL_PollEvent(&event) == 1;
-        if (!first) return;
+        if (!nextEvent(timeoutMs, event)) return;
         do handle(event, events);
         while (SDL_PollEvent(&event));
     }
@@ -170,9 +204,18 @@ public:
     }
 
 private:
+    bool nextEvent(int timeoutMs, SDL_Event& event) {
+        if (timeoutMs == 0) return SDL_PollEvent(&event) == 1;
+        if (x11Connection_ >= 0) return waitOnX11(x11Connection_, timeoutMs, event);
+        return timeoutMs < 0 ? SDL_WaitEvent(&event) == 1 : SDL_WaitEventTimeout(&event, timeoutMs) == 1;
+    }
+
     void handle(const SDL_Event& event, WindowEvents& events) {
         switch (event.type) {
-            case SDL_QUIT: events.closed = true; break;
+            case SDL_QUIT:
+                if (waylandConnectionFailed(window_)) endProgramForLostDisplay();
+                events.closed = true;
+                break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) events.closed = true;
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -180,6 +223,9 @@ private:
                     events.redraw = true;
                 break;
             case SDL_KEYDOWN: takeKey(event.key.keysym, events); break;
+            case SDL_MOUSEWHEEL:
+                if (wheelScrolls_) takeWheel(event.wheel, events);
+                break;
             case SDL_TEXTINPUT:
                 // Alt (AltGr types characters and stays) and Ctrl combinations
                 // have their key event; the text some systems send with them
@@ -203,6 +249,11 @@ private:
         for (int code : dosCodesForKey(key.sym, key.mod)) events.codes.push_back(code);
     }
 
+    static void takeWheel(const SDL_MouseWheelEvent& wheel, WindowEvents& events) {
+        const int notches = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
+        for (int code : dosCodesForWheel(notches)) events.codes.push_back(code);
+    }
+
     void toggleFullScreen() {
         const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -223,12 +274,14 @@ private:
     }
 
     Size frame_;
+    bool wheelScrolls_;
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     SDL_Texture* texture_;
     SDL_Texture* repeated_ = nullptr;
     Size repeatedSize_;
     int refreshMs_;
+    int x11Connection_;  // -1: not on X11
     bool textFollowsModifiedKey_ = false;
 };
 
@@ -240,11 +293,16 @@ Size windowSize(Size frame) {
     return pictureSize(frame, factor);
 }
 
+void setIcon(SDL_Window* window, const WindowIcon& icon) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(icon.argb), icon.side, icon.side, 32, icon.side * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
 FrameWindow* openWindow(const WindowRequest& request, std::string* error) {
-    // SDL 2 takes the window's class only from the environment; a class the
-    // user set there wins.
-    for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"})
-        setenv(name, request.windowClass, 0);
+    useWindowClass(request.windowClass);
     if (!startVideo(error)) return nullptr;
     const Size size = windowSize(request.frame);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -265,30 +323,35 @@ FrameWindow* openWindow(const WindowRequest& request, std::string* error) {
         stopVideo();
         return nullptr;
     }
+    if (request.icon) setIcon(window, *request.icon);
+    SDL_SetWindowMinimumSize(window, kSmallestWindow.width, kSmallestWindow.height);
     SDL_StartTextInput();
-    return new SdlWindow(request.frame, window, renderer, texture);
+    return new SdlWindow(request, window, renderer, texture);
 }
 
 }  // namespace
-}  // namespace dos::frame
+}  // namespace dos::windowing
 
 // The module's entry points (window_module.h names them).
 extern "C" {
 
-__attribute__((visibility("default"))) bool quorel_display_reachable(char* error, std::size_t size) {
+__attribute__((visibility("default"))) bool quorel_display_reachable(const char* windowClass, char* error,
+                                                                     std::size_t size) {
     std::string reason;
     // Detection leaves the video system started, so the window that follows
-    // uses the same connection instead of opening a second one at once.
-    if (dos::frame::startVideo(&reason)) return true;
-    dos::frame::setError(error, size, reason);
+    // uses the same connection instead of opening a second one at once: its
+    // class must be known now.
+    dos::windowing::useWindowClass(windowClass);
+    if (dos::windowing::startVideo(&reason)) return true;
+    dos::windowing::setError(error, size, reason);
     return false;
 }
 
-__attribute__((visibility("default"))) dos::frame::FrameWindow* quorel_open_frame_window(
-    const dos::frame::WindowRequest* request, char* error, std::size_t size) {
+__attribute__((visibility("default"))) dos::windowing::FrameWindow* quorel_open_frame_window(
+    const dos::windowing::WindowRequest* request, char* error, std::size_t size) {
     std::string reason;
-    dos::frame::FrameWindow* window = dos::frame::openWindow(*request, &reason);
-    if (!window) dos::frame::setError(error, size, reason);
+    dos::windowing::FrameWindow* window = dos::windowing::openWindow(*request, &reason);
+    if (!window) dos::windowing::setError(error, size, reason);
     return window;
 }
 

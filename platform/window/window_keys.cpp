@@ -1,5 +1,6 @@
 #include "platform/window/window_keys.h"
 
+#include <cstdlib>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -7,7 +8,7 @@
 #include "platform/runtime/pc_keys.h"
 #include "platform/runtime/utf8.h"
 
-namespace dos::frame {
+namespace dos::windowing {
 
 namespace {
 
@@ -29,8 +30,8 @@ constexpr KeyName kNamedKeys[] = {
     {SDLK_DOWN, NamedKey::Down}, {SDLK_PAGEDOWN, NamedKey::PageDown},
     {SDLK_INSERT, NamedKey::Insert}, {SDLK_DELETE, NamedKey::Delete},
 };
-// Without Num Lock the keypad is the PC's cursor block; with it the digits
-// arrive as text.
+// Without Num Lock the keypad is the PC's cursor block, and with it while
+// Shift is held, as on the PC; otherwise the digits arrive as text.
 constexpr KeyName kKeypadAsCursor[] = {
     {SDLK_KP_7, NamedKey::Home}, {SDLK_KP_8, NamedKey::Up}, {SDLK_KP_9, NamedKey::PageUp},
     {SDLK_KP_4, NamedKey::Left}, {SDLK_KP_6, NamedKey::Right}, {SDLK_KP_1, NamedKey::End},
@@ -46,7 +47,8 @@ std::optional<NamedKey> find(std::span<const KeyName> table, SDL_Keycode key) {
 
 std::optional<NamedKey> namedKeyOf(SDL_Keycode key, Uint16 modifiers) {
     if (const auto name = find(kNamedKeys, key)) return name;
-    if ((modifiers & KMOD_NUM) == 0) return find(kKeypadAsCursor, key);
+    const bool numLock = (modifiers & KMOD_NUM) != 0, shift = (modifiers & KMOD_SHIFT) != 0;
+    if (numLock == shift) return find(kKeypadAsCursor, key);
     return std::nullopt;
 }
 
@@ -63,6 +65,13 @@ std::vector<int> dosCodesForKey(SDL_Keycode key, Uint16 modifiers) {
     return {};
 }
 
+std::vector<int> dosCodesForWheel(int notches) {
+    const std::vector<int> key = dos::pcCodes(notches > 0 ? NamedKey::Up : NamedKey::Down);
+    std::vector<int> codes;
+    for (int notch = 0; notch < std::abs(notches); ++notch) codes.insert(codes.end(), key.begin(), key.end());
+    return codes;
+}
+
 std::vector<int> dosCodesForText(const char* utf8) {
     std::vector<int> codes;
     for (std::string_view text(utf8); !text.empty();) {
@@ -76,4 +85,4 @@ std::vector<int> dosCodesForText(const char* utf8) {
     return codes;
 }
 
-}  // namespace dos::frame
+}  // namespace dos::windowing

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace dos::frame {
+namespace dos::windowing {
 namespace {
 
 struct KeyCase {
@@ -57,9 +57,14 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{SDLK_END, KMOD_NONE, {0, 79}}, KeyCase{SDLK_DOWN, KMOD_NONE, {0, 80}},
                       KeyCase{SDLK_PAGEDOWN, KMOD_NONE, {0, 81}}, KeyCase{SDLK_INSERT, KMOD_NONE, {0, 82}},
                       KeyCase{SDLK_DELETE, KMOD_NONE, {0, 83}},
-                      // Keypad without Num Lock is the cursor block; with it the digit comes as text.
+                      // Keypad without Num Lock is the cursor block; with it the digit comes as text,
+                      // and Shift turns the one into the other.
                       KeyCase{SDLK_KP_7, KMOD_NONE, {0, 71}}, KeyCase{SDLK_KP_2, KMOD_NONE, {0, 80}},
                       KeyCase{SDLK_KP_PERIOD, KMOD_NONE, {0, 83}}, KeyCase{SDLK_KP_7, KMOD_NUM, {}},
+                      KeyCase{SDLK_KP_8, static_cast<Uint16>(KMOD_NUM | KMOD_LSHIFT), {0, 72}},
+                      KeyCase{SDLK_KP_3, static_cast<Uint16>(KMOD_NUM | KMOD_RSHIFT), {0, 81}},
+                      KeyCase{SDLK_KP_0, static_cast<Uint16>(KMOD_NUM | KMOD_LSHIFT), {0, 82}},
+                      KeyCase{SDLK_KP_2, KMOD_LSHIFT, {}},
                       KeyCase{SDLK_F11, KMOD_RALT, {0, 139}}, KeyCase{SDLK_F12, KMOD_RCTRL, {0, 138}},
                       KeyCase{SDLK_F12, KMOD_LSHIFT, {0, 136}},
                       KeyCase{SDLK_c, KMOD_LCTRL, {3}}, KeyCase{SDLK_z, KMOD_RCTRL, {26}},
@@ -70,6 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{SDLK_a, KMOD_NONE, {}}, KeyCase{SDLK_SPACE, KMOD_NONE, {}},
                       KeyCase{SDLK_LSHIFT, KMOD_LSHIFT, {}}),
     [](const auto& info) { return keyCaseName(info.param); });
+
+TEST(WindowWheel, EachNotchIsOneUpOrDown) {
+    EXPECT_EQ(dosCodesForWheel(1), (std::vector<int>{0, 72}));
+    EXPECT_EQ(dosCodesForWheel(-2), (std::vector<int>{0, 80, 0, 80}));
+    EXPECT_EQ(dosCodesForWheel(0), std::vector<int>{});
+}
 
 struct TextCase {
     std::string utf8;
@@ -108,4 +119,4 @@ INSTANTIATE_TEST_SUITE_P(Text, WindowText,
                          });
 
 }  // namespace
-}  // namespace dos::frame
+}  // namespace dos::windowing

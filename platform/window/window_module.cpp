@@ -2,19 +2,22 @@
 
 #include <dlfcn.h>
 
-#include <cstdlib>
 #include <string>
 
+#include "platform/runtime/diagnostics.h"
 #include "platform/runtime/install_paths.h"
+#include "platform/window/module_file.h"
 
-namespace dos::frame {
+namespace dos::windowing {
 namespace {
 
-// Beside the program: build/bin/reader finds build/lib/quorel/modules/, an
-// installed PREFIX/bin/reader finds PREFIX/lib/quorel/modules/.
+// Beside the program, in QUOREL_MODULE_DIR (lib/quorel/modules):
+// build/bin/reader finds build/lib/quorel/modules/, an installed
+// PREFIX/bin/reader finds PREFIX/lib/quorel/modules/. Only ever by that
+// full path: a bare name would have the loader search LD_LIBRARY_PATH and
+// run the constructors of whatever it found there.
 std::string modulePath() {
-    const auto path = runtime::installedPath("lib/quorel/modules/quorel-window.so");
-    return path.empty() ? "quorel-window.so" : path;
+    return runtime::installedPath(QUOREL_MODULE_DIR "/quorel-window.so");
 }
 
 struct Module {
@@ -29,6 +32,14 @@ const Module& module() {
     static const Module loaded = [] {
         Module m;
         const std::string path = modulePath();
+        if (path.empty()) {
+            m.error = "the window module cannot be found: the program's own path is unknown (is /proc mounted?)";
+            return m;
+        }
+        if (const std::string fault = moduleFileFault(path); !fault.empty()) {
+            m.error = "the window module " + runtime::printable(path) + " " + fault;
+            return m;
+        }
         void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             m.error = std::string("the window module cannot be loaded: ") + dlerror();
@@ -38,7 +49,7 @@ const Module& module() {
             reinterpret_cast<DisplayReachableFn>(dlsym(handle, kDisplayReachableSymbol));
         m.openWindow = reinterpret_cast<OpenWindowFn>(dlsym(handle, kOpenWindowSymbol));
         if (!m.displayReachable || !m.openWindow)
-            m.error = "the window module " + path + " is not this program's";
+            m.error = "the window module " + runtime::printable(path) + " is not this program's";
         return m;
     }();
     return loaded;
@@ -46,16 +57,18 @@ const Module& module() {
 
 }  // namespace
 
+std::string windowModuleFault() {
+    return module().error;
+}
+
 bool displayReachable(const char* windowClass, std::string* error) {
-    // A class the user set in the environment wins, as in openWindow.
-    for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"}) setenv(name, windowClass, 0);
     const Module& m = module();
     if (!m.error.empty()) {
         *error = m.error;
         return false;
     }
     char reason[512] = "";
-    const bool reachable = m.displayReachable(reason, sizeof reason);
+    const bool reachable = m.displayReachable(windowClass, reason, sizeof reason);
     if (!reachable) *error = reason;
     return reachable;
 }
@@ -72,4 +85,4 @@ std::unique_ptr<FrameWindow> openFrameWindow(const WindowRequest& request, std::
     return window;
 }
 
-}  // namespace dos::frame
+}  // namespace dos::windowing

@@ -31,7 +31,6 @@ from scenario import SKIP, Skipped, outcome
 TIMEOUT_S = 15.0
 FONT = "/usr/share/consolefonts/default8x16.psf.gz"
 LIGHT_GREY = (170, 170, 170)
-TEARDOWN_ERROR = "X Error of failed request:  BadWindow"
 
 
 def check(condition, message):
@@ -105,16 +104,28 @@ class Desktop:
         self.server.focus(window)
         return window
 
-    def steady(self, window):
-        """The window's pixels once they show the same picture twice in a row."""
+    def steady(self, window, unlike=None):
+        """The window's pixels once they show the same picture twice in a row,
+        and, with `unlike`, a picture other than that one: a key's effect, not
+        the screen from before the program took the key."""
         deadline, last = time.monotonic() + TIMEOUT_S, None
         while time.monotonic() < deadline:
             time.sleep(0.3)
             shot = self.server.pixels(window)
-            if shot and shot == last:
+            if shot and shot == last and shot != unlike:
                 return shot
             last = shot
         raise AssertionError("the window never settled")
+
+    def shows(self, window, picture):
+        """Whether the window comes to show exactly `picture` in time (a window
+        just mapped may show nothing for a while on a busy machine)."""
+        deadline = time.monotonic() + TIMEOUT_S
+        while time.monotonic() < deadline:
+            if self.server.pixels(window) == picture:
+                return True
+            time.sleep(0.1)
+        return False
 
     def ended(self):
         try:
@@ -124,16 +135,8 @@ class Desktop:
         return self.program.returncode, err.decode(errors="replace")
 
     def ended_with_status_0(self, how):
-        """Waits for the end and checks its status. On a busy machine SDL's
-        teardown can send its wake-up event to the window it has just
-        destroyed, which Xlib reports as a BadWindow error with status 1:
-        a fault of the window's teardown, said here, that the end-to-end
-        window tests show too and that this test is not about."""
+        """Waits for the end and checks its status."""
         status, err = self.ended()
-        if status == 1 and TEARDOWN_ERROR in err:
-            error = err[err.index(TEARDOWN_ERROR):].splitlines()[0]
-            print("note: %s: the window's teardown hit %r" % (how, error))
-            return err
         check(status == 0, "%s ends the program with status 0: %d %r" % (how, status, err))
         return err
 
@@ -159,9 +162,9 @@ def reader_entry(desktop, picture):
     desktop.server.key("F2")
     desktop.server.type("7")
     desktop.server.key("Return")
-    desktop.steady(window)
+    page_7 = desktop.steady(window, unlike=first_page)
     desktop.server.key("F10")
-    marked = desktop.steady(window)
+    marked = desktop.steady(window, unlike=page_7)
     desktop.server.key("Escape")
     desktop.ended_with_status_0("Esc")
 
@@ -177,19 +180,19 @@ def reader_entry(desktop, picture):
 
     desktop.start("reader")
     window = desktop.window("quorel-reader")
-    check(desktop.steady(window) == marked, "the second start opens on the bookmarked page")
+    check(desktop.shows(window, marked), "the second start opens on the bookmarked page")
     desktop.server.key("Escape")
     desktop.ended_with_status_0("Esc")
 
 
 def title_entry(desktop, picture):
     desktop.start("title")
-    # Its class is checked where the window's are (title_window.py); here,
-    # that the entry starts the title at all: its window, 640x480 or larger.
+    # Started as a menu does, with no setting: the window carries the class the
+    # entry's StartupWMClass names, 640x480 or larger.
     deadline, window = time.monotonic() + TIMEOUT_S, None
     while time.monotonic() < deadline and window is None and desktop.program.poll() is None:
         windows = [w for top in desktop.server.top_windows() for w in [top] + desktop.server.children(top)]
-        window = next((w for w in windows if desktop.server.window_class(w) in ("quorel-title", "title")
+        window = next((w for w in windows if desktop.server.window_class(w) == "quorel-title"
                        and min(a >= b for a, b in zip(desktop.server.size(w) or (0, 0), (640, 480)))), None)
         time.sleep(0.1)
     check(window is not None, "the title's window: %r" % (desktop.program.poll(),))

@@ -33,6 +33,20 @@ grep -q "^Graphics error: Graphics hardware not detected$" "$work/title.out" || 
 [ "$(cat "$work/title.err")" = "title: no graphics: no display: DISPLAY and WAYLAND_DISPLAY are not set" ] ||
     fail "no window: standard error: $(cat "$work/title.err")"
 
+# A display that cannot be opened is named, with its variable and the reason,
+# its control bytes escaped; each display tried is named.
+env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u QUOREL_ADAPTER -u QUOREL_OUTPUT -u SDL_VIDEODRIVER \
+    DISPLAY="$(printf ':77\033[2J')" "$title" </dev/null >"$work/display.out" 2>"$work/display.err"
+[ $? = 1 ] || fail "no display: status"
+grep -q '^title: no graphics: the X display ":77\\x1B\[2J" (DISPLAY) cannot be opened: .' "$work/display.err" ||
+    fail "no display: standard error: $(cat -v "$work/display.err")"
+env -u QUOREL_ADAPTER -u QUOREL_OUTPUT -u SDL_VIDEODRIVER DISPLAY=:77 WAYLAND_DISPLAY=quorel-none-$$ \
+    XDG_RUNTIME_DIR="$work" "$title" </dev/null >"$work/displays.out" 2>"$work/displays.err"
+for display in 'the X display ":77" (DISPLAY)' 'the Wayland display "quorel-none-[0-9]*" (WAYLAND_DISPLAY)'; do
+    grep -q "^title: no graphics: .*$display cannot be opened: " "$work/displays.err" ||
+        fail "no displays: $display not named: $(cat -v "$work/displays.err")"
+done
+
 # A setting's value with an escape sequence in it reaches the terminal escaped.
 QUOREL_ADAPTER="$(printf 'ega\033[2J')" "$title" </dev/null >"$work/adapter.out" 2>&1
 grep -q 'QUOREL_ADAPTER "ega\\x1B\[2J" is none of' "$work/adapter.out" || fail "bad adapter: $(cat -v "$work/adapter.out")"

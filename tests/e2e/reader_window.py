@@ -8,6 +8,7 @@ font.
 Usage: reader_window.py <reader> <reader-picture> <book> <scenario>
 Exit status 0 on success, 1 on failure, 77 when the scenario cannot run here.
 """
+import contextlib
 import os
 import shlex
 import shutil
@@ -38,6 +39,7 @@ class Reader:
         env = {k: v for k, v in os.environ.items() if not k.startswith("QUOREL_")}
         env.update(DISPLAY=server.name, QUOREL_CONSOLE="window", SDL_AUDIODRIVER="dummy")
         env.update(extra_env or {})
+        env = {k: v for k, v in env.items() if v is not None}
         self.process = subprocess.Popen([*argv_prefix, reader], cwd=self.dir, env=env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, start_new_session=True)
@@ -155,12 +157,27 @@ def close_button(server, reader, picture, book):
         run.close()
 
 
-def resize_and_full_screen(server, reader, picture, book):
+@contextlib.contextmanager
+def window_manager(server, why):
+    """openbox on the server for the time of a scenario that needs one."""
     if not shutil.which("openbox"):
-        raise Skipped("full screen needs a window manager (openbox)")
+        raise Skipped("%s needs a window manager (openbox)" % why)
     manager = subprocess.Popen(["openbox"], env=dict(os.environ, DISPLAY=server.name),
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(0.5)
+    try:
+        yield
+    finally:
+        manager.terminate()
+        manager.wait()
+
+
+def resize_and_full_screen(server, reader, picture, book):
+    with window_manager(server, "full screen"):
+        resized_and_full_screen(server, reader, book)
+
+
+def resized_and_full_screen(server, reader, book):
     run = Reader(server, reader, book)
     try:
         _, _, picture_rows = run.settle()
@@ -181,8 +198,6 @@ def resize_and_full_screen(server, reader, picture, book):
         check(server.size(run.window) != (1280, 1024), "Alt+Enter again leaves full screen")
     finally:
         run.close()
-        manager.terminate()
-        manager.wait()
 
 
 def blink_and_idle(server, reader, picture, book):
@@ -224,6 +239,67 @@ def ended_from_outside(how):
         finally:
             run.close()
     return scenario
+
+
+def wheel_and_keypad(server, reader, picture, book):
+    """A notch of the wheel moves a line as Down and Up do; with Num Lock on,
+    Shift with the keypad's 2 and 8 are Down and Up too."""
+    run = Reader(server, reader, book)
+    try:
+        first = run.settle()
+        server.key("Down")
+        down = run.settle()
+        check(down != first, "Down moves the page")
+        server.key("Up")
+        check(run.settle() == first, "Up moves it back")
+        server.wheel("down")
+        check(run.settle() == down, "a notch towards the user is Down")
+        server.wheel("up")
+        check(run.settle() == first, "a notch away is Up")
+        server.key("Num_Lock")
+        server.key("KP_2", held=("Shift_L",))
+        check(run.settle() == down, "Shift and the keypad's 2 under Num Lock is Down")
+        server.key("KP_8", held=("Shift_L",))
+        check(run.settle() == first, "Shift and the keypad's 8 under Num Lock is Up")
+        server.key("Num_Lock")
+    finally:
+        run.close()
+
+
+def smallest_size(server, reader, picture, book):
+    """A window manager cannot shrink the window below 360x270."""
+    with window_manager(server, "a size hint"):
+        run = Reader(server, reader, book)
+        try:
+            server.resize(run.window, 200, 150)
+            run.settle()
+            width, height = server.size(run.window)
+            check(width >= 360 and height >= 270, "no smaller than 360x270: %dx%d" % (width, height))
+            server.resize(run.window, 400, 300)
+            run.settle()
+            check(server.size(run.window) == (400, 300), "400x300 is allowed: %s" % (server.size(run.window),))
+        finally:
+            run.close()
+
+
+def check_icon(server, window):
+    """An icon of its own: a 64x64 picture, not a blank square."""
+    icon = server.window_icon(window)
+    check(icon is not None, "the window has an icon (_NET_WM_ICON)")
+    width, height, pixels = icon
+    check((width, height) == (64, 64), "a 64x64 icon: %dx%d" % (width, height))
+    check(len(set(pixels)) > 20, "the icon is a picture: %d colours" % len(set(pixels)))
+
+
+def chosen_by_itself(server, reader, picture, book):
+    """No QUOREL_CONSOLE and no terminal: the reader picks the window itself,
+    which carries the same class and an icon as when it is asked for."""
+    run = Reader(server, reader, book, extra_env={"QUOREL_CONSOLE": None})
+    try:
+        check(server.window_class(run.window) == "quorel-reader", "WM_CLASS quorel-reader")
+        check_icon(server, run.window)
+    finally:
+        run.close()
 
 
 def ended_by_signal(server, reader, picture, book):
@@ -308,6 +384,9 @@ SCENARIOS = {
     "window_destroyed_from_outside": (ended_from_outside(x11.XServer.destroy_window), (1280, 1024)),
     "client_killed_from_outside": (ended_from_outside(x11.XServer.kill_client), (1280, 1024)),
     "no_font": (no_font, (1280, 1024)),
+    "chosen_by_itself": (chosen_by_itself, (1280, 1024)),
+    "wheel_and_keypad": (wheel_and_keypad, (1280, 1024)),
+    "smallest_size": (smallest_size, (1280, 1024)),
 }
 
 

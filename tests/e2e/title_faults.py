@@ -4,7 +4,8 @@ directory or empty, in the off-screen mode and on the failure path (whose
 key wait must end at the end of input, never block or spin); the failure
 path in a real terminal, answered by one key without Enter or ended by
 Ctrl-\\ with the terminal restored; its window
-closed by the window manager while the scene animates; and its X server
+closed by the window manager while the scene animates, and at half-second
+steps through its whole run, each close ending it at once; and its X server
 killed while the horizon grows, while the stars appear, while the beam
 pulses and during the final key wait (each moment seen on the window's
 pixels), after which it must end at once with status 1 and one line of its
@@ -26,6 +27,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 from scenario import Skipped, check, outcome
@@ -167,6 +169,71 @@ def window_closed_by_window_manager(title, workdir):
             raise AssertionError("closing the window did not end the program")
         check(run.program.returncode == 0, "status %d, %r %r" % (run.program.returncode, out, err), [])
         check(run.server.shown_windows(640, 480) == [], "the window is gone", [])
+
+
+# A close must end the title at once in every phase, its drawing included:
+# the goal is 50 ms from the close to the window's going, and each close is
+# held to three times that, for a busy machine's moment. The program's end
+# follows; it is reported, not bounded (under the sanitizers the leak check
+# at the end alone takes longer).
+CLOSE_GOAL_S = 0.05
+CLOSE_BOUND_S = 3 * CLOSE_GOAL_S
+CLOSE_STEP_S = 0.5
+RUN_LENGTH_S = 10.5  # the scene is drawn after about 10 s; the final key wait follows
+LANES = 4            # titles closed side by side, each on an X server of its own
+
+
+def closed_after(title, workdir, after_s):
+    """The title's window closed `after_s` seconds after it shows: the times
+    from the close to the window's going and to the program's end, with its
+    status and output."""
+    with title_in_xvfb(title, workdir) as run:
+        window = run.wait_for_window()
+        time.sleep(after_s)
+        check(run.program.poll() is None, "still running %.1f s after the window showed" % after_s, [])
+        run.server.close_window(window)
+        closed = time.monotonic()
+        while run.server.attributes(window) and time.monotonic() - closed < HANG_TIMEOUT_S:
+            time.sleep(0.001)
+        gone = time.monotonic() - closed
+        try:
+            run.program.wait(timeout=HANG_TIMEOUT_S)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("closing the window %.1f s in did not end the program" % after_s)
+        ended = time.monotonic() - closed
+        out, err = run.program.communicate()
+        return gone, ended, run.program.returncode, out + err
+
+
+def window_closed_every_half_second(title, workdir):
+    """Closed at 0.5 s steps through the whole run, each close ends the
+    title within the bound, with status 0 and nothing said."""
+    moments = [CLOSE_STEP_S * step for step in range(1, int(RUN_LENGTH_S / CLOSE_STEP_S) + 1)]
+    results, failures = {}, []
+
+    def lane(assigned):
+        for after_s in assigned:
+            try:
+                results[after_s] = closed_after(title, workdir, after_s)
+            except AssertionError as failure:
+                failures.append(str(failure))
+
+    # Lanes take the moments in turn, so each lane's runs add up to about
+    # the same time.
+    threads = [threading.Thread(target=lane, args=(moments[i::LANES],)) for i in range(LANES)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    check(not failures, "; ".join(failures), [])
+    print("ms from the close to the window gone / the program ended:",
+          " ".join("%.1fs:%.0f/%.0f" % (t, results[t][0] * 1000, results[t][1] * 1000) for t in moments))
+    slow = ["%.1f s in: %.0f ms" % (t, results[t][0] * 1000) for t in moments if results[t][0] > CLOSE_BOUND_S]
+    check(not slow, "windows that took longer than %.0f ms to go (the goal is %.0f ms): %s"
+          % (CLOSE_BOUND_S * 1000, CLOSE_GOAL_S * 1000, ", ".join(slow)), [])
+    wrong = ["%.1f s in: status %d, %r" % (t, results[t][2], results[t][3]) for t in moments
+             if results[t][2] != 0 or results[t][3]]
+    check(not wrong, "closes that did not end quietly with status 0: %s" % "; ".join(wrong), [])
 
 
 # The display lost: colours of the VGA palette, as the window shows them.
@@ -329,6 +396,7 @@ SCENARIOS = {
     # A signal whose default ends the program puts the modes back first.
     "failure_sigusr1_in_terminal": answered_in_terminal(signalled(signal.SIGUSR1), 128 + signal.SIGUSR1),
     "window_closed_by_window_manager": window_closed_by_window_manager,
+    "window_closed_every_half_second": window_closed_every_half_second,
     "display_lost_during_horizon": display_lost(horizon_growing),
     "display_lost_during_stars": display_lost(stars_appearing),
     "display_lost_during_beam": display_lost(beam_pulsing),

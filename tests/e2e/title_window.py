@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """The title program in a real window: an Xvfb server, the program drawing
 into an SDL window on it, and an Esc typed into that window through the
-XTEST extension while the scene is animating. The window's class
-(WM_CLASS) is quorel-title, and with the desktop entry given it must be the
-entry's StartupWMClass, by which desktops put the window under the entry's
-name and icon.
+XTEST extension while the scene is animating. The program is started as from
+a desktop, with no QUOREL_ADAPTER: it finds the display by itself. The
+window's class (WM_CLASS) is quorel-title, and with the desktop entry given
+it must be the entry's StartupWMClass, by which desktops put the window
+under the entry's name and icon; the window carries an icon of its own.
 
 Usage: title_window.py <title binary> [<desktop entry>]
 Exit status 0 on success, 1 on failure, 77 when Xvfb or libX11/libXtst is
@@ -44,9 +45,6 @@ def main():
     program = None
     try:
         env = {k: v for k, v in os.environ.items() if not k.startswith("QUOREL_")}
-        # No adapter named: detection looks for the display first, as when
-        # the title is started from the desktop's menu, and the window must
-        # still have its class.
         env.update(DISPLAY=server.name, SDL_AUDIODRIVER="dummy")
         program = subprocess.Popen([title], env=env, stdin=subprocess.DEVNULL,
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
@@ -60,6 +58,10 @@ def main():
             return 1
         if server.size(window) != (640, 480):
             print("FAIL: the VGA picture at 1x on a 1024x768 screen:", server.size(window))
+            return 1
+        icon = server.window_icon(window)
+        if not icon or icon[:2] != (64, 64) or len(set(icon[2])) <= 20:
+            print("FAIL: no 64x64 picture as the window's icon (_NET_WM_ICON):", icon and icon[:2])
             return 1
         time.sleep(0.3)  # let the program reach its animation
         server.focus(window)

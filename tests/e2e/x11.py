@@ -6,6 +6,7 @@ import ctypes
 import ctypes.util
 import os
 import select
+import shutil
 import subprocess
 import time
 
@@ -18,7 +19,9 @@ KEYSYMS = {"Escape": 0xFF1B, "Return": 0xFF0D, "BackSpace": 0xFF08, "Tab": 0xFF0
            "F6": 0xFFC3, "F7": 0xFFC4, "F8": 0xFFC5, "F9": 0xFFC6, "F10": 0xFFC7,
            "F11": 0xFFC8, "F12": 0xFFC9, "Home": 0xFF50, "Left": 0xFF51, "Up": 0xFF52,
            "Right": 0xFF53, "Down": 0xFF54, "Prior": 0xFF55, "Next": 0xFF56, "End": 0xFF57,
-           "Alt_L": 0xFFE9, "Control_L": 0xFFE3, "Shift_L": 0xFFE1, "eacute": 0x00E9}
+           "Alt_L": 0xFFE9, "Control_L": 0xFFE3, "Shift_L": 0xFFE1, "eacute": 0x00E9,
+           "Num_Lock": 0xFF7F, "KP_2": 0xFFB2, "KP_8": 0xFFB8}
+WHEEL_BUTTONS = {"up": 4, "down": 5}
 
 
 class XWindowAttributes(ctypes.Structure):
@@ -98,10 +101,34 @@ def load_libraries():
     x11.XKeycodeToKeysym.argtypes = [v, ctypes.c_ubyte, i]
     x11.XChangeKeyboardMapping.argtypes = [v, i, i, ctypes.POINTER(ul), i]
     xtst.XTestFakeKeyEvent.argtypes = [v, ctypes.c_uint, i, ul]
+    xtst.XTestFakeButtonEvent.argtypes = [v, ctypes.c_uint, i, ul]
+    x11.XGetWindowProperty.argtypes = [v, ul, ul, ctypes.c_long, ctypes.c_long, i, ul, ctypes.POINTER(ul),
+                                       ctypes.POINTER(i), ctypes.POINTER(ul), ctypes.POINTER(ul),
+                                       ctypes.POINTER(ctypes.POINTER(ctypes.c_ubyte))]
     x11.XSetErrorHandler.argtypes = [ERROR_HANDLER]
     x11.XSetErrorHandler.restype = ctypes.c_void_p
     x11.XSetErrorHandler(ignore_errors)
     return x11, xtst
+
+
+CONSOLE_FONT = "/usr/share/consolefonts/default8x16.psf.gz"
+
+
+def server_for_test(tools=(), console_font=False, width=1280, height=1024):
+    """(XServer, None) for a test of the windows, or (None, why it cannot
+    run here): Xvfb, libX11 and libXtst, the other tools named, and the
+    console font the reader's window draws with when it is asked for."""
+    libraries = load_libraries()
+    missing = [tool for tool in ("Xvfb",) + tuple(tools) if not shutil.which(tool)]
+    if missing or libraries[0] is None:
+        return None, "%s or libX11/libXtst not available" % ", ".join(("Xvfb",) + tuple(tools))
+    if console_font and not os.path.exists(CONSOLE_FONT):
+        return None, "the console font is not installed (console-data)"
+    server = XServer(*libraries, width=width, height=height)
+    if not server.display:
+        server.kill()
+        return None, "could not start Xvfb"
+    return server, None
 
 
 def stop_program(program):
@@ -200,6 +227,26 @@ class XServer:
             return None
         return (hint.res_class or b"").decode()
 
+    def window_icon(self, window):
+        """The window's _NET_WM_ICON: (width, height, ARGB words) of its
+        first icon, or None when it has none."""
+        actual_type, actual_format = ctypes.c_ulong(), ctypes.c_int()
+        count, after = ctypes.c_ulong(), ctypes.c_ulong()
+        data = ctypes.POINTER(ctypes.c_ubyte)()
+        atom = self.x11.XInternAtom(self.display, b"_NET_WM_ICON", 0)
+        if self.x11.XGetWindowProperty(self.display, window, atom, 0, 1 << 20, 0, 0, ctypes.byref(actual_type),
+                                       ctypes.byref(actual_format), ctypes.byref(count), ctypes.byref(after),
+                                       ctypes.byref(data)) != 0 or not data:
+            return None
+        # Format 32 items come as C longs.
+        words = ctypes.cast(data, ctypes.POINTER(ctypes.c_long))
+        values = [words[i] & 0xFFFFFFFF for i in range(count.value)]
+        self.x11.XFree(data)
+        if len(values) < 2 or len(values) < 2 + values[0] * values[1]:
+            return None
+        width, height = values[0], values[1]
+        return width, height, values[2:2 + width * height]
+
     def window_title(self, window):
         name = ctypes.c_char_p()
         if not self.x11.XFetchName(self.display, window, ctypes.byref(name)) or not name.value:
@@ -265,6 +312,13 @@ class XServer:
         self.xtst.XTestFakeKeyEvent(self.display, code(keysym), 0, 0)
         for modifier in reversed(held):
             self.xtst.XTestFakeKeyEvent(self.display, code(KEYSYMS[modifier]), 0, 0)
+        self.x11.XSync(self.display, 0)
+
+    def wheel(self, direction):
+        """One notch of the mouse wheel, "up" or "down", where the pointer is."""
+        button = WHEEL_BUTTONS[direction]
+        self.xtst.XTestFakeButtonEvent(self.display, button, 1, 0)
+        self.xtst.XTestFakeButtonEvent(self.display, button, 0, 0)
         self.x11.XSync(self.display, 0)
 
     def type(self, text):

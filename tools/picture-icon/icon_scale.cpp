@@ -3,8 +3,13 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <vector>
+
+#include "platform/runtime/pc_palette.h"
 
 namespace tools {
 
@@ -68,6 +73,23 @@ bool writeRgbPng(const std::string& path, const gfx::RgbPicture& picture, std::s
     *error = image.message;
     png_image_free(&image);
     return false;
+}
+
+bool writeArgbWords(const std::string& path, const gfx::RgbPicture& picture, std::string* error) {
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (!file) {
+        *error = std::strerror(errno);
+        return false;
+    }
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i)
+        std::fprintf(file, "0x%08X,%c", static_cast<unsigned>(dos::argbOf(picture.pixels[i])),
+                     (i + 1) % 8 == 0 ? '\n' : ' ');
+    const bool written = std::ferror(file) == 0;
+    if (std::fclose(file) != 0 || !written) {
+        *error = "write error";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace tools

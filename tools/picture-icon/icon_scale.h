@@ -18,4 +18,9 @@ gfx::RgbPicture scaleSquare(const gfx::RgbPicture& picture, int left, int top, i
 // could not be written.
 bool writeRgbPng(const std::string& path, const gfx::RgbPicture& picture, std::string* error);
 
+// Writes the pixels as the text of a C++ initializer of opaque 0xAARRGGBB
+// words, row by row, for an icon compiled into a program; false, with the
+// reason in *error, when it could not be written.
+bool writeArgbWords(const std::string& path, const gfx::RgbPicture& picture, std::string* error);
+
 }  // namespace tools

@@ -1,7 +1,9 @@
 // picture-icon: an icon cut from a picture, for the title's desktop entry
-// (packaging/CMakeLists.txt makes each size from docs/title.png).
+// (packaging/CMakeLists.txt makes each size from docs/title.png), and for
+// the windows' own icons (ICON.inc: C++ initializer text of ARGB words,
+// compiled in by platform/window/CMakeLists.txt).
 //
-//   picture-icon PICTURE.png LEFT TOP SIDE SIZE ICON.png
+//   picture-icon PICTURE.png LEFT TOP SIDE SIZE ICON.png|ICON.inc
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,7 +27,7 @@ int main(int argc, char** argv) {
     int left, top, side, size;
     if (argc != 7 || !readNumber(argv[2], &left) || !readNumber(argv[3], &top) ||
         !readNumber(argv[4], &side) || !readNumber(argv[5], &size) || side == 0 || size == 0) {
-        std::fprintf(stderr, "usage: picture-icon PICTURE.png LEFT TOP SIDE SIZE ICON.png\n");
+        std::fprintf(stderr, "usage: picture-icon PICTURE.png LEFT TOP SIDE SIZE ICON.png|ICON.inc\n");
         return 2;
     }
     gfx::RgbPicture picture;
@@ -38,8 +40,11 @@ int main(int argc, char** argv) {
                      left, top, side, picture.width, picture.height);
         return 1;
     }
+    const std::string output = argv[6];
+    const gfx::RgbPicture icon = tools::scaleSquare(picture, left, top, side, size);
+    const bool words = output.size() > 4 && output.compare(output.size() - 4, 4, ".inc") == 0;
     std::string error;
-    if (!tools::writeRgbPng(argv[6], tools::scaleSquare(picture, left, top, side, size), &error)) {
+    if (!(words ? tools::writeArgbWords(output, icon, &error) : tools::writeRgbPng(output, icon, &error))) {
         std::fprintf(stderr, "picture-icon: cannot write %s: %s\n", argv[6], error.c_str());
         return 1;
     }
