@@ -106,7 +106,10 @@ std::optional<Output> chooseOutput(const rt::Settings& settings, std::string* re
     std::string noDisplay, noTerminal;
     if (name != "terminal" && windowSystemAvailable(&noDisplay)) return Output::Window;
     if (name != "window" && terminalAvailable(&noTerminal)) return Output::Terminal;
-    *reason = name == "window" ? noDisplay : name == "terminal" ? noTerminal : noDisplay + "; " + noTerminal;
+    // A broken install is what to mend first: its fault alone, as the
+    // reader says it.
+    const bool onlyDisplay = name == "window" || (name.empty() && windowModuleBroken());
+    *reason = onlyDisplay ? noDisplay : name == "terminal" ? noTerminal : noDisplay + "; " + noTerminal;
     return Output::None;
 }
 
