@@ -93,9 +93,10 @@ add_custom_target(page_font DEPENDS ${PAGE_FONT})
 set(BOOK ${CMAKE_SOURCE_DIR}/book/QUOREL.TXT)
 
 # What both programs link with: the page's imports, the blocking style kept
-# through Asyncify, memory that starts small and grows.
+# through Asyncify, memory that starts small and grows. A file is given after
+# an =, one argument, so a source tree whose path holds a space stays whole.
 set(PROGRAM_LINK_OPTIONS
-  "SHELL:--js-library ${WEB}/web_window.js"
+  "--js-library=${WEB}/web_window.js"
   -sASYNCIFY -sASYNCIFY_IMPORTS=[quorel_wait_for_event] -sASYNCIFY_STACK_SIZE=16384
   -sENVIRONMENT=web -sINITIAL_MEMORY=2MB -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=512KB
   -sEXPORTED_FUNCTIONS=[_main,_malloc,_quorel_canvas_layout]
@@ -105,8 +106,8 @@ layer_sources(READER_SOURCES reader)
 add_executable(reader ${READER_SOURCES})
 target_link_libraries(reader quorel_console)
 target_link_options(reader PRIVATE ${PROGRAM_LINK_OPTIONS} -lidbfs.js
-  "SHELL:--preload-file ${BOOK}@/quorel/QUOREL.TXT"
-  "SHELL:--preload-file ${PAGE_FONT}@/quorel/default8x16.psf")
+  "--preload-file=${BOOK}@/quorel/QUOREL.TXT"
+  "--preload-file=${PAGE_FONT}@/quorel/default8x16.psf")
 set_target_properties(reader PROPERTIES LINK_DEPENDS "${WEB}/web_window.js;${BOOK};${PAGE_FONT}")
 add_dependencies(reader page_font)
 
