@@ -8,6 +8,7 @@
 
 #include "platform/graphics/kit.h"
 #include "platform/graphics/offscreen.h"
+#include "platform/graphics/terminal_picture.h"
 #include "platform/graphics/window.h"
 #include "platform/runtime/diagnostics.h"
 #include "platform/runtime/keyboard.h"
@@ -80,10 +81,41 @@ bool outputUsable(const rt::Settings& settings) {
     return false;
 }
 
-const Adapter* detectAdapter(const rt::Settings& settings) {
+// Where the screen is shown.
+enum class Output { Offscreen, Window, Terminal, None };
+
+// Off-screen when a picture is asked for; else in a window when a display
+// can be reached, else in the terminal when there is one, of these two only
+// the one QUOREL_GRAPHICS names where it names one. None, with why in
+// *reason, when neither; an unknown QUOREL_GRAPHICS is recorded as the
+// error and gives nothing.
+std::optional<Output> chooseOutput(const rt::Settings& settings, std::string* reason) {
+    if (settings.offscreen) return Output::Offscreen;
+    const std::string& name = settings.graphics;
+    if (!name.empty() && name != "window" && name != "terminal") {
+        recordError(grNotDetected, "Graphics hardware not detected (QUOREL_GRAPHICS \"" + rt::printable(name) +
+                                       "\" is neither terminal nor window)");
+        return std::nullopt;
+    }
+    const std::string& forced = settings.terminalPicture;
+    if (!forced.empty() && forced != "kitty" && forced != "sixel" && forced != "blocks") {
+        recordError(grNotDetected, "Graphics hardware not detected (QUOREL_TERMINAL_PICTURE \"" +
+                                       rt::printable(forced) + "\" is none of kitty, sixel, blocks)");
+        return std::nullopt;
+    }
+    std::string noDisplay, noTerminal;
+    if (name != "terminal" && windowSystemAvailable(&noDisplay)) return Output::Window;
+    if (name != "window" && terminalAvailable(&noTerminal)) return Output::Terminal;
+    // A broken install is what to mend first: its fault alone, as the
+    // reader says it.
+    const bool onlyDisplay = name == "window" || (name.empty() && windowModuleBroken());
+    *reason = onlyDisplay ? noDisplay : name == "terminal" ? noTerminal : noDisplay + "; " + noTerminal;
+    return Output::None;
+}
+
+const Adapter* detectAdapter(const rt::Settings& settings, Output output, const std::string& reason) {
     const std::string& name = settings.adapter;
     const Adapter* adapter = nullptr;
-    std::string reason;  // why no window can be opened
     if (!name.empty()) {
         adapter = findAdapter(name);
         if (!adapter) {
@@ -93,7 +125,7 @@ const Adapter* detectAdapter(const rt::Settings& settings) {
             return nullptr;
         }
     } else {
-        adapter = findAdapter(settings.offscreen || windowSystemAvailable(&reason) ? "vga" : "none");
+        adapter = findAdapter(output == Output::None ? "none" : "vga");
     }
     if (adapter->modeCount == 0) {
         recordError(grNotDetected);
@@ -110,9 +142,10 @@ bool registered(const DriverImage* image) {
     return false;
 }
 
-std::unique_ptr<Backend> openBackend(const Mode& mode, const rt::Settings& settings) {
+std::unique_ptr<Backend> openBackend(const Mode& mode, const rt::Settings& settings, Output output,
+                                     const std::string& reason) {
     KitPart& k = kit();
-    if (settings.offscreen) {
+    if (output == Output::Offscreen) {
         if (!rt::virtualClockInUse()) {
             // Off-screen runs keep virtual time from the time of day, so the
             // title's clock-seeded star field still differs by run, unless
@@ -123,6 +156,17 @@ std::unique_ptr<Backend> openBackend(const Mode& mode, const rt::Settings& setti
                                     k.offscreenKeys ? k.offscreenKeys() : makeStdinKeys());
     }
     std::string error;
+    if (output == Output::None) {
+        // An adapter was named, and there is nowhere to show it.
+        if (reason.empty()) recordError(grNotDetected);
+        else recordError(grNotDetected, "Graphics hardware not detected (" + reason + ")");
+        return nullptr;
+    }
+    if (output == Output::Terminal) {
+        std::unique_ptr<Backend> picture = openTerminalPicture(mode, settings.terminalPicture, &error);
+        if (!picture) recordError(grNotDetected, "Graphics hardware not detected (" + error + ")");
+        return picture;
+    }
     std::unique_ptr<Backend> window = openWindow(mode, &error);
     if (!window)
         recordError(grNotDetected,
@@ -240,10 +284,10 @@ namespace {
 // The adapter and mode number initgraph starts, or null with the error
 // recorded. The mode is only read when the program chose a driver itself.
 const Adapter* chooseAdapter(int requested, const int* mode, const rt::Settings& settings,
-                             int* modeNumber) {
+                             Output output, const std::string& reason, int* modeNumber) {
     const Adapter* adapter = nullptr;
     if (requested == DETECT) {
-        adapter = detectAdapter(settings);
+        adapter = detectAdapter(settings, output, reason);
         if (adapter) *modeNumber = adapter->detectedMode;
     } else {
         adapter = findAdapterByDriver(requested);
@@ -266,13 +310,14 @@ const Adapter* chooseAdapter(int requested, const int* mode, const rt::Settings&
 // Opens the screen in the mode: a cleared framebuffer, the backend, default
 // settings, the kit's key source and hooks. False (with the error recorded)
 // when the backend cannot be opened.
-bool openScreen(const Adapter& adapter, int modeNumber, const rt::Settings& settings) {
+bool openScreen(const Adapter& adapter, int modeNumber, const rt::Settings& settings, Output output,
+                const std::string& reason) {
     KitPart& k = kit();
     OpenScreen& s = k.screen;
     s.adapter = &adapter;
     s.mode = *findMode(adapter, modeNumber);
     s.pixels = Framebuffer(static_cast<std::size_t>(s.mode.width) * s.mode.height);
-    s.backend = openBackend(s.mode, settings);
+    s.backend = openBackend(s.mode, settings, output, reason);
     if (!s.backend) {
         s.mode = Mode{};
         s.pixels = Framebuffer();
@@ -300,9 +345,14 @@ void initgraph(int* driver, int* mode, const char*) {
 
     const rt::Settings& settings = rt::Session::current().settings();
     int modeNumber = 0;
+    std::string reason;  // why no output can be had
+    // QUOREL_ADAPTER=none asks for no graphics: nothing is looked for.
+    const std::optional<Output> output = !outputUsable(settings) ? std::nullopt
+                                         : settings.adapter == "none" ? Output::None
+                                                                      : chooseOutput(settings, &reason);
     const Adapter* adapter =
-        outputUsable(settings) ? chooseAdapter(requested, mode, settings, &modeNumber) : nullptr;
-    if (!adapter || !openScreen(*adapter, modeNumber, settings)) {
+        output ? chooseAdapter(requested, mode, settings, *output, reason, &modeNumber) : nullptr;
+    if (!adapter || !openScreen(*adapter, modeNumber, settings, *output, reason)) {
         if (driver) *driver = kit().error.result;
         return;
     }

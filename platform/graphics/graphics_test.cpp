@@ -61,8 +61,8 @@ protected:
     void SetUp() override { rt::testing::startSession(); }
     void TearDown() override {
         rt::testing::stopSession();
-        unsetenv("QUOREL_ADAPTER");
-        unsetenv("QUOREL_OUTPUT");
+        for (const char* name : {"QUOREL_ADAPTER", "QUOREL_OUTPUT", "QUOREL_GRAPHICS", "QUOREL_TERMINAL_PICTURE"})
+            unsetenv(name);
     }
     void start(const std::string& adapter) {
         testing::startOffscreen(adapter);
@@ -152,10 +152,33 @@ TEST_F(KitTest, DetectionFollowsQuorelAdapterInARealRun) {
                  "mcga, cga, herc, none)");
 }
 
+TEST_F(KitTest, UnknownGraphicsSettingsAreNamedInTheMessage) {
+    const struct {
+        const char* graphics;
+        const char* picture;
+        const char* message;
+    } cases[] = {
+        {"screen", "", "Graphics hardware not detected (QUOREL_GRAPHICS \"screen\" is neither terminal nor window)"},
+        {"terminal", "ascii\x1b",
+         "Graphics hardware not detected (QUOREL_TERMINAL_PICTURE \"ascii\\x1B\" is none of kitty, sixel, blocks)"},
+    };
+    for (const auto& c : cases) {
+        setenv("QUOREL_ADAPTER", "vga", 1);
+        setenv("QUOREL_GRAPHICS", c.graphics, 1);
+        setenv("QUOREL_TERMINAL_PICTURE", c.picture, 1);
+        startFromEnvironment();
+        EXPECT_EQ(openGraphics(), grNotDetected) << c.graphics;
+        EXPECT_STREQ(grapherrormsg(grNotDetected), c.message);
+    }
+}
+
 TEST_F(KitTest, WithoutSettingsOrDisplayNothingIsDetected) {
     for (const char* name : {"QUOREL_ADAPTER", "QUOREL_OUTPUT", "DISPLAY", "WAYLAND_DISPLAY",
                              "XDG_RUNTIME_DIR"})
         unsetenv(name);
+    // Only the window: the terminal the tests may run in is not to be
+    // asked for a picture (tests/e2e/diagnostics.sh has the run without one).
+    setenv("QUOREL_GRAPHICS", "window", 1);
     startFromEnvironment();
     // Looking for a display prints nothing of its own (the Wayland client
     // library complains when it has no runtime directory to look in).

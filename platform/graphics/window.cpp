@@ -78,6 +78,10 @@ bool windowSystemAvailable(std::string* reason) {
     return dos::windowing::displayReachable(kWindowClass, reason);
 }
 
+bool windowModuleBroken() {
+    return !dos::windowing::windowModuleFault().empty();
+}
+
 std::unique_ptr<Backend> openWindow(const Mode& mode, std::string* error) {
     auto window = dos::windowing::openFrameWindow(
         {.title = "Quorel", .windowClass = kWindowClass, .frame = frameOf(mode), .icon = &dos::windowing::kTitleIcon,

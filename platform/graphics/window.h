@@ -15,6 +15,9 @@ namespace gfx {
 // never SDL's off-screen, dummy or console drivers. Otherwise false, with
 // why in *reason.
 bool windowSystemAvailable(std::string* reason);
+// True when the window module itself cannot be used (a broken install):
+// windowSystemAvailable's reason then names what is wrong with it.
+bool windowModuleBroken();
 
 // Opens the window for the mode; null with the reason in *error when it
 // cannot be opened.

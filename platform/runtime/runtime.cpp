@@ -30,7 +30,9 @@ std::int64_t realNowMs() {
 }
 
 void wait(std::int64_t ms, Pause::Kind kind) {
+    state().upcomingPauseMs = ms;
     runWaitHooks();
+    state().upcomingPauseMs = 0;
     advance(ms, kind);
 }
 
@@ -128,6 +130,10 @@ void removeWaitHook(int id) {
 
 void runWaitHooks() {
     state().waitHooks.runAll();
+}
+
+std::int64_t upcomingPauseMs() {
+    return state().upcomingPauseMs;
 }
 
 int addExitHook(Hook hook) {

@@ -85,6 +85,10 @@ int addWaitHook(Hook hook);
 void removeWaitHook(int id);
 // Runs the wait hooks now; key reads call this before they block.
 void runWaitHooks();
+// While a delay's or sleep's hooks run, the pause it is about to take; 0
+// for any other run of the hooks. A backend that shows frames at most so
+// often shows the one due before a pause that long.
+std::int64_t upcomingPauseMs();
 
 // Hooks run once when the program ends, by exit or by returning from its main
 // routine, newest first: restore the terminal, write the picture, and so on.

@@ -42,6 +42,17 @@ TEST_F(RuntimeTest, WaitHooksRunBeforeEveryWaitAndKeyRead) {
     EXPECT_EQ(flushes, 2);
 }
 
+TEST_F(RuntimeTest, HooksSeeThePauseTheirWaitIsAboutToTake) {
+    dos::runtime::useVirtualClock();
+    std::vector<std::int64_t> seen;
+    dos::runtime::addWaitHook([&] { seen.push_back(dos::runtime::upcomingPauseMs()); });
+    dos::delay(750);
+    dos::sleep(2);
+    dos::runtime::runWaitHooks();  // as a key read runs them
+    EXPECT_EQ(seen, (std::vector<std::int64_t>{750, 2000, 0}));
+    EXPECT_EQ(dos::runtime::upcomingPauseMs(), 0);
+}
+
 // The hooks of a wait are those there when it began, each run once, oldest
 // first, even when one of them removes itself or a later one or adds a new
 // one (which runs from the next wait on); alike for a short list and a long.

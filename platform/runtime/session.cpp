@@ -96,6 +96,8 @@ Settings Settings::fromEnvironment() {
     settings.outputPath = environment("QUOREL_OUTPUT");
     settings.offscreen = !settings.outputPath.empty();
     settings.console = environment("QUOREL_CONSOLE");
+    settings.graphics = environment("QUOREL_GRAPHICS");
+    settings.terminalPicture = environment("QUOREL_TERMINAL_PICTURE");
     settings.sourceDateEpoch = sourceDateEpochSetting();
     settings.noColor = !environment("NO_COLOR").empty();
     settings.escapeDelayMs = delayIn(environment("ESCDELAY"), Settings::kEscapeDelayMs);

@@ -35,6 +35,9 @@ struct Settings {
     std::string outputPath;  // QUOREL_OUTPUT: the picture an off-screen run writes
     bool offscreen = false;  // graphics draw off-screen (QUOREL_OUTPUT set)
     std::string console;     // QUOREL_CONSOLE: "terminal", "window", or "" to choose
+    std::string graphics;    // QUOREL_GRAPHICS: "terminal", "window", or "" to choose
+    // QUOREL_TERMINAL_PICTURE: "kitty", "sixel", "blocks", or "" to ask the terminal
+    std::string terminalPicture;
     // SOURCE_DATE_EPOCH: the time of day, in seconds since the epoch, that
     // the clock starts from, so that runs seeded by the time repeat. A later
     // one than kLatestSourceDateEpoch (9999-12-31 23:59:59 UTC) ends the
@@ -111,6 +114,7 @@ struct ClockState {
 struct RuntimeState {
     ClockState clock;
     HookList waitHooks;
+    std::int64_t upcomingPauseMs = 0;  // the pause of the wait whose hooks are running
     HookList exitHooks;
     std::uint32_t randomState = 1;
     KeySource* keys = nullptr;  // what getch and kbhit read; null: an ended input

@@ -6,7 +6,8 @@
 # Where the browser differs, a file of platform/web/ takes the place of the
 # native one behind the same interface: the runtime's sleep (web_sleep.cpp),
 # the saved-file hook (web_file_saved.cpp), the console choice, the line
-# console, the VGA font and its inflater, the window module, the PNG writer.
+# console, the VGA font and its inflater, the window module, the PNG writer,
+# the title's terminal backend.
 
 include_directories(${CMAKE_SOURCE_DIR})
 set(WEB ${CMAKE_SOURCE_DIR}/platform/web)
@@ -68,9 +69,12 @@ add_custom_command(OUTPUT ${FONT_DATA}
   COMMENT "Converting the Hershey fonts into stroked font images"
   VERBATIM)
 
-# The kit without its PNG writer; fontgen and hershey.cpp are the build's.
-layer_sources(GRAPHICS_SOURCES platform/graphics fontgen.cpp hershey.cpp png_file.cpp)
-add_library(quorel_graphics STATIC ${GRAPHICS_SOURCES} ${FONT_DATA} ${WEB}/web_png_file.cpp)
+# The kit without its PNG writer and its terminal backend (there is no
+# terminal in a page); fontgen and hershey.cpp are the build's.
+layer_sources(GRAPHICS_SOURCES platform/graphics fontgen.cpp hershey.cpp png_file.cpp
+  picture_encoding.cpp terminal_picture.cpp terminal_picture_input.cpp terminal_replies.cpp)
+add_library(quorel_graphics STATIC ${GRAPHICS_SOURCES} ${FONT_DATA} ${WEB}/web_png_file.cpp
+  ${WEB}/web_terminal_picture.cpp)
 target_link_libraries(quorel_graphics PUBLIC quorel_window)
 
 # The VGA console font, inflated now, and the book: the reader's data.

@@ -17,14 +17,21 @@ wait_for "$work/status"
 [ "$(cat "$work/reader.err")" = "reader: QUOREL.TXT cannot be opened in $work/empty (No such file or directory)" ] ||
     fail "no book: standard error: $(cat "$work/reader.err")"
 
-# The title without a display: its own message on standard output, the
-# reason on standard error.
-env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u QUOREL_ADAPTER -u QUOREL_OUTPUT \
-    "$title" </dev/null >"$work/title.out" 2>"$work/title.err"
+# The title without a display and without a terminal (setsid: no
+# controlling terminal): its own message on standard output, the reasons on
+# standard error. Then the same with the window asked for.
+env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u QUOREL_ADAPTER -u QUOREL_OUTPUT -u QUOREL_GRAPHICS \
+    setsid -w "$title" </dev/null >"$work/title.out" 2>"$work/title.err"
 [ $? = 1 ] || fail "no graphics: status"
 grep -q "^Graphics error: Graphics hardware not detected$" "$work/title.out" || fail "no graphics: the title's message"
-[ "$(cat "$work/title.err")" = "title: no graphics: no display: DISPLAY and WAYLAND_DISPLAY are not set" ] ||
+[ "$(cat "$work/title.err")" = "title: no graphics: no display: DISPLAY and WAYLAND_DISPLAY are not set; no terminal: /dev/tty: No such device or address" ] ||
     fail "no graphics: standard error: $(cat "$work/title.err")"
+env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u QUOREL_ADAPTER -u QUOREL_OUTPUT QUOREL_GRAPHICS=window \
+    "$title" </dev/null >"$work/title.out" 2>"$work/title.err"
+[ $? = 1 ] || fail "no window: status"
+grep -q "^Graphics error: Graphics hardware not detected$" "$work/title.out" || fail "no window: the title's message"
+[ "$(cat "$work/title.err")" = "title: no graphics: no display: DISPLAY and WAYLAND_DISPLAY are not set" ] ||
+    fail "no window: standard error: $(cat "$work/title.err")"
 
 # A display that cannot be opened is named, with its variable and the reason,
 # its control bytes escaped; each display tried is named.

@@ -99,6 +99,7 @@ TerminalCapabilities capabilitiesOfLoadedEntry() {
     caps.moveInAttributes = flagOf("msgr");
     caps.colors = numberOf("colors");
     caps.pairs = numberOf("pairs");
+    caps.directColor = flagOf("RGB") || flagOf("Tc");
 
     caps.clearScreen = stringOf("clear");
     caps.clearToEndOfLine = stringOf("el");

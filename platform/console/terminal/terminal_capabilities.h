@@ -63,6 +63,7 @@ struct TerminalCapabilities {
     bool moveInAttributes = false;  // msgr: the cursor may move with bold, blink or reverse on
     int colors = 0;                 // colors#
     int pairs = 0;                  // pairs#
+    bool directColor = false;       // RGB or Tc: colours given as red, green and blue
 
     // Strings without parameters.
     std::string clearScreen;        // clear: erase all, cursor home

@@ -17,6 +17,7 @@
 #include "platform/console/terminal/terminal_capabilities.h"
 #include "platform/console/terminal/terminal_display.h"
 #include "platform/console/terminal/terminal_key_reader.h"
+#include "platform/console/terminal/terminal_modes.h"
 #include "platform/console/terminal/terminal_output.h"
 #include "platform/console/terminal/terminal_raw_input.h"
 #include "platform/console/terminal/terminal_signals.h"
@@ -28,11 +29,9 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -44,45 +43,6 @@
 
 namespace dos::console {
 namespace {
-
-// What a crash or a suspend puts back from inside a signal handler, where
-// only async-signal-safe calls may run: the bytes that give the terminal
-// back, written as they are, and the modes to set. The bytes are kept whole
-// however long the terminal's strings are, in two slots: a new sequence
-// goes into the slot not in use and is then made the one in use, so a
-// handler that runs meanwhile writes the whole old one.
-struct TerminalRestore {
-    int fd = -1;
-    termios shellModes{};
-    termios programModes{};
-    bool haveModes = false;
-    std::string leave[2];
-    volatile sig_atomic_t leaveInUse = 0;
-};
-TerminalRestore restore;
-
-void writeRaw(int fd, const char* bytes, std::size_t length) {
-    while (length > 0) {
-        const ssize_t written = ::write(fd, bytes, length);
-        if (written > 0) {
-            bytes += written;
-            length -= static_cast<std::size_t>(written);
-        } else if (written < 0 && errno != EINTR) {
-            return;
-        }
-    }
-}
-
-void giveTerminalBack() {
-    if (restore.fd < 0) return;
-    const std::string& leave = restore.leave[restore.leaveInUse];
-    writeRaw(restore.fd, leave.data(), leave.size());
-    if (restore.haveModes) tcsetattr(restore.fd, TCSADRAIN, &restore.shellModes);
-}
-
-void takeTerminalAgain() {
-    if (restore.fd >= 0 && restore.haveModes) tcsetattr(restore.fd, TCSADRAIN, &restore.programModes);
-}
 
 // Too many files open, in the program (EMFILE) or in the whole system
 // (ENFILE): nothing else can be opened, whatever it is.
@@ -123,7 +83,6 @@ private:
           keys_(input_, keyTable_, runtime::Session::current().settings().escapeDelayMs, [this] { repaint(); }) {}
 
     void setUpTerminal();
-    void takeModes();
     void setUpColors();
     void prepareRestore();
     void release(const std::string& farewell = "");
@@ -183,8 +142,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {
         ::close(fd);
         return nullptr;
     }
-    restore.fd = fd;
-    restore.haveModes = tcgetattr(fd, &restore.shellModes) == 0;
+    holdTerminal(fd);
     // The locale's character set decides whether the terminal takes UTF-8;
     // nothing else of it is used (the texts are the program's own), so only
     // that category is loaded.
@@ -198,7 +156,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {
 // keys_, from the same terminal.
 void TerminalConsole::setUpTerminal() {
     style_.glyphs = terminalGlyphs(runtime::localeIsUtf8() ? TextEncoding::Utf8 : TextEncoding::Ascii, caps_);
-    takeModes();
+    takeProgramModes();
     setUpColors();
     terminalSize(fd(), caps_, rows_, columns_);
     mode_ = textModeOf(columns_, rows_, style_.colors);
@@ -208,28 +166,6 @@ void TerminalConsole::setUpTerminal() {
     crashGuard_.emplace(giveTerminalBack);
     resizeWatch_.emplace();
     suspendWatch_.emplace(giveTerminalBack, takeTerminalAgain);
-}
-
-// Keys one at a time as they are typed, without echo; Ctrl-C keeps its
-// signal. Flow control is off, which would swallow Ctrl-S and Ctrl-Q and let
-// Ctrl-S freeze the output, and so is the quit character, which would make
-// Ctrl-\\ kill the program with the terminal left in full-screen mode:
-// those keys arrive as keys. Enter reads as 13 and Ctrl-J as 10, and a line
-// feed sent goes one row down in its column, without a carriage return
-// added, as the output writer counts on. These are the modes a return from
-// a stop puts back.
-void TerminalConsole::takeModes() {
-    if (!restore.haveModes) return;
-    termios modes = restore.shellModes;
-    modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON | IXOFF);
-    modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR | OCRNL | ONLRET);
-    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    modes.c_lflag |= ISIG | NOFLSH;
-    modes.c_cc[VMIN] = 1;
-    modes.c_cc[VTIME] = 0;
-    modes.c_cc[VQUIT] = _POSIX_VDISABLE;
-    tcsetattr(fd(), TCSADRAIN, &modes);
-    restore.programModes = modes;
 }
 
 // Colours where the terminal has them and the user has not asked for none
@@ -289,10 +225,7 @@ std::string TerminalConsole::beyondScreenErased() const {
 
 // Keeps the leave sequence where the crash and suspend handlers find it.
 void TerminalConsole::prepareRestore() {
-    const int unused = 1 - restore.leaveInUse;
-    restore.leave[unused] = leaveSequence();
-    std::atomic_signal_fence(std::memory_order_release);
-    restore.leaveInUse = unused;
+    setLeaveBytes(leaveSequence());
 }
 
 // One write of a whole update. False when the terminal did not take it all
@@ -362,13 +295,8 @@ void TerminalConsole::release(const std::string& farewell) {
     suspendWatch_.reset();
     crashGuard_.reset();
     resizeWatch_.reset();
-    if (entered_) {
-        const std::string leave = leaveSequence();
-        writeRaw(fd(), leave.data(), leave.size());
-    }
-    if (restore.haveModes) tcsetattr(fd(), TCSADRAIN, &restore.shellModes);
-    restore.fd = -1;
-    writeRaw(fd(), farewell.data(), farewell.size());
+    releaseTerminal(entered_ ? leaveSequence() : std::string());
+    writeAll(fd(), farewell.data(), farewell.size());
     ::close(fd_);
 }
 
