@@ -26,10 +26,6 @@ TIMEOUT_S = 15.0
 # bound, not a speed goal.
 END_AFTER_LOSS_S = 5.0
 PROTOCOL_LINE = re.compile(r"^\[\s*\d+\.\d+\]")  # WAYLAND_DEBUG's own lines
-# libwayland writes a logged message in several writes; on a busy machine one
-# can be cut by a line of its own, leaving a piece that names protocol
-# objects (interface@id) on a line alone.
-PROTOCOL_PIECE = re.compile(r"\b\w+@\d+\b")
 PROGRAMS = {"reader": "quorel-reader", "title": "quorel-title"}
 
 
@@ -76,17 +72,22 @@ class Program:
         env = {k: v for k, v in os.environ.items() if not k.startswith(("QUOREL_", "SDL_", "LIBDECOR_"))}
         env.update(DISPLAY=server.name, WAYLAND_DISPLAY=weston.socket, XDG_RUNTIME_DIR=weston.runtime,
                    WAYLAND_DEBUG="client", SDL_AUDIODRIVER="dummy", **extra_env)
-        self.errors = open(os.path.join(self.dir, "stderr"), "w+b")
-        self.process = subprocess.Popen([command], cwd=self.dir, env=env, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=self.errors, start_new_session=True)
+        # The program appends to a file of its own; the test reads it through
+        # another opening, so its reads never move the offset the program
+        # writes at (a shared offset let a read's seek put later writes over
+        # earlier lines).
+        self.errors_path = os.path.join(self.dir, "stderr")
+        with open(self.errors_path, "ab") as errors:
+            self.process = subprocess.Popen([command], cwd=self.dir, env=env, stdin=subprocess.DEVNULL,
+                                            stdout=subprocess.DEVNULL, stderr=errors, start_new_session=True)
 
     def stderr(self):
-        self.errors.seek(0)
-        return self.errors.read().decode(errors="replace")
+        with open(self.errors_path, "rb") as errors:
+            return errors.read().decode(errors="replace")
 
     def own_lines(self):
         """Standard error without the protocol log."""
-        return [line for line in self.stderr().splitlines() if line and not PROTOCOL_LINE.match(line) and not PROTOCOL_PIECE.search(line)]
+        return [line for line in self.stderr().splitlines() if line and not PROTOCOL_LINE.match(line)]
 
     def wait_for(self, text):
         deadline = time.monotonic() + TIMEOUT_S
@@ -98,7 +99,6 @@ class Program:
 
     def close(self):
         x11.stop_program(self.process)
-        self.errors.close()
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
