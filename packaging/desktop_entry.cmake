@@ -5,7 +5,7 @@
 # DESTDIR, which only stages the files.
 
 # The path as one argument of an Exec key: in double quotes, with " ` $ and
-# \ escaped, when it holds a character the desktop entry specification
+# \ escaped, when it holds a character the desktop entry format
 # reserves; then the escapes of every string value (\ doubled) and of
 # Exec's field codes (% doubled).
 function(quorel_exec_argument path out)

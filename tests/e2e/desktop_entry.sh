@@ -40,7 +40,7 @@ for program in title reader; do
     key() { sed -n "s/^$1=//p" "$entry"; }
     [ "$(key TryExec)" = "$prefix/bin/$program" ] || fail "TryExec=$(key TryExec)"
     # The Exec value without its string escapes (\\ for \) is a command line
-    # whose quoting sh reads as the entry specification does.
+    # whose quoting sh reads as the desktop entry format does.
     command=$(key Exec | sed 's/\\\\/\\/g')
     version=$(env -i PATH=/usr/bin:/bin sh -c "exec $command --version" 2>&1)
     [ "$version" = "$("$build/bin/$program" --version)" ] ||

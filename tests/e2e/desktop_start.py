@@ -53,7 +53,7 @@ def tree(root):
 def entry_command(entry):
     """The entry's Exec line without the string escapes of its value (\\\\
     for \\): a command line whose quoting sh reads as the desktop entry
-    specification does."""
+    format does."""
     with open(entry) as f:
         for line in f:
             if line.startswith("Exec="):
