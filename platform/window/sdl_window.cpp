@@ -307,10 +307,12 @@ FrameWindow* openWindow(const WindowRequest& request, std::string* error) {
     const Size size = windowSize(request.frame);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // High-DPI aware: on a scaled desktop the output has more pixels than the
-    // window has points, and the frame is scaled to the pixels.
-    SDL_Window* window =
-        SDL_CreateWindow(request.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                         size.height, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+    // window has points, and the frame is scaled to the pixels. Made hidden and
+    // shown once its icon and smallest size are set, so a dock or window
+    // manager never sees it without them.
+    SDL_Window* window = SDL_CreateWindow(request.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          size.width, size.height,
+                                          SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     SDL_Renderer* renderer = window ? createRenderer(window) : nullptr;
     SDL_Texture* texture =
         renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -325,6 +327,7 @@ FrameWindow* openWindow(const WindowRequest& request, std::string* error) {
     }
     if (request.icon) setIcon(window, *request.icon);
     SDL_SetWindowMinimumSize(window, kSmallestWindow.width, kSmallestWindow.height);
+    SDL_ShowWindow(window);
     SDL_StartTextInput();
     return new SdlWindow(request, window, renderer, texture);
 }
