@@ -9,6 +9,7 @@ Usage: reader_window.py <reader> <reader-picture> <book> <scenario>
 Exit status 0 on success, 1 on failure, 77 when the scenario cannot run here.
 """
 import contextlib
+import itertools
 import os
 import shlex
 import shutil
@@ -211,11 +212,16 @@ def blink_and_idle(server, reader, picture, book):
         # The go-to-page prompt shows the cursor: an underline in the two
         # bottom scan lines of its cell, blinking.
         server.key("F2")
-        shots = [run.settle(1.0)]
-        for _ in range(6):
-            shots.append(run.settle(0.1))
-        differing = {(x, y) for shot in shots[1:] for y in range(540) for x in range(720)
-                     if shot[2][y][x] != shots[0][2][y][x]}
+        # Seven pictures a tenth of a second apart span more than a blink;
+        # on a machine too busy to blink in that time, more are taken, for
+        # as long as the other waits here.
+        first, differing = run.settle(1.0), set()
+        deadline = time.monotonic() + TIMEOUT_S
+        for taken in itertools.count(1):
+            shot = run.settle(0.1)
+            differing |= {(x, y) for y in range(540) for x in range(720) if shot[2][y][x] != first[2][y][x]}
+            if taken >= 6 and (differing or time.monotonic() > deadline):
+                break
         check(differing, "the cursor blinks")
         columns = {x for x, _ in differing}
         check(min(y for _, y in differing) >= 535 and max(columns) - min(columns) < 9,
