@@ -31,11 +31,14 @@ def check(condition, message):
 
 
 class Load:
-    """One busy process per processor, at the test's own priority."""
+    """One busy process per processor, at the test's own priority. Each
+    spins only while the test lives, so a test killed from outside (a
+    time-out) leaves no load behind."""
 
     def __init__(self):
         count = max(2, len(os.sched_getaffinity(0)))
-        self.processes = [subprocess.Popen(["sh", "-c", "while :; do :; done"]) for _ in range(count)]
+        spin = "while kill -0 %d 2>/dev/null; do :; done" % os.getpid()
+        self.processes = [subprocess.Popen(["sh", "-c", spin]) for _ in range(count)]
 
     def stop(self):
         for process in self.processes:
