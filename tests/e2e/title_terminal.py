@@ -40,6 +40,7 @@ import time
 import zlib
 
 from scenario import Skipped, outcome
+from tmux import Tmux
 
 EPOCH = 1700000000
 # The run's last drawing is followed by the final key wait: this long
@@ -254,42 +255,6 @@ def picture_protocol(kind, adapter):
     return scenario
 
 
-class Tmux:
-    """A private tmux server with one window of the size given."""
-
-    def __init__(self, workdir, columns, rows, settings):
-        need("tmux")
-        self.socket = os.path.join(workdir, "tmux.sock")
-        self.env = environment(settings)
-        self.columns, self.rows = columns, rows
-
-    def run(self, *args):
-        return subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", *args], env=self.env, check=True,
-                              capture_output=True, text=True).stdout
-
-    def start(self, workdir):
-        self.run("new-session", "-d", "-x", str(self.columns), "-y", str(self.rows), "-c", workdir,
-                 "env", "PS1=$ ", "sh", "-i")
-        self.run("set-option", "-g", "status", "off")
-        self.run("set-option", "-g", "default-terminal", "tmux-256color")
-        self.run("resize-window", "-x", str(self.columns), "-y", str(self.rows))
-
-    def rows_now(self, escapes=False):
-        return self.run("capture-pane", "-p", *(["-e", "-N"] if escapes else [])).split("\n")
-
-    def wait_for(self, what, predicate, limit_s=30.0):
-        deadline = time.monotonic() + limit_s
-        while time.monotonic() < deadline:
-            rows = self.rows_now()
-            if predicate(rows):
-                return rows
-            time.sleep(0.1)
-        raise AssertionError("timed out waiting for %s; screen:\n%s" % (what, "\n".join(self.rows_now())))
-
-    def kill(self):
-        subprocess.run(["tmux", "-S", self.socket, "kill-server"], capture_output=True)
-
-
 SGR = re.compile(r"\x1b\[([0-9;]*)m")
 
 
@@ -363,7 +328,7 @@ def settled_screen(tmux):
     final, same_since = None, time.monotonic()
     deadline = time.monotonic() + RUN_LIMIT_S
     while time.monotonic() < deadline and time.monotonic() - same_since < FINAL_QUIET_S + 1:
-        rows_now = tmux.rows_now(escapes=True)
+        rows_now = tmux.screen(escapes=True)
         if rows_now != final:
             final, same_since = rows_now, time.monotonic()
         time.sleep(0.25)
@@ -381,11 +346,11 @@ def blocks_in_tmux(colors, resized_to=None):
         settings = {"QUOREL_ADAPTER": "vga", "QUOREL_GRAPHICS": "terminal"}
         if colors == "direct":
             settings["COLORTERM"] = "truecolor"
-        tmux = Tmux(workdir, columns, rows, settings)
+        need("tmux")
+        tmux = Tmux(workdir, environment(settings))
         try:
-            tmux.start(workdir)
-            tmux.wait_for("the prompt", lambda rows: rows[0].startswith("$"))
-            tmux.run("send-keys", "clear; %s; echo \"title ended: $?\"" % shlex.quote(title), "Enter")
+            tmux.start_shell(workdir, columns, rows)
+            tmux.send("clear; %s; echo \"title ended: $?\"" % shlex.quote(title), "Enter")
             time.sleep(2.0)
             wrong = cells_wrong(settled_screen(tmux), screens, columns, rows, colors)
             assert not wrong, "%d cells differ, the first: %s" % (len(wrong), wrong[:3])
@@ -395,8 +360,8 @@ def blocks_in_tmux(colors, resized_to=None):
                 wrong = cells_wrong(settled_screen(tmux), screens, columns, rows, colors)
                 assert not wrong, "after the resize to %dx%d, %d cells differ, the first: %s" % (
                     columns, rows, len(wrong), wrong[:3])
-            tmux.run("send-keys", "x")
-            tmux.wait_for("the shell again", lambda rows: any("title ended: 0" in r for r in rows))
+            tmux.send("x")
+            tmux.wait_for("the shell again", lambda rows: any("title ended: 0" in r for r in rows), 30.0)
         finally:
             tmux.kill()
     return scenario
@@ -406,24 +371,25 @@ def esc_during_stars(title, workdir):
     """Esc typed while the stars appear (after the 1.26 s horizon) ends the
     title at once with status 0: the shell's screen back, the picture gone,
     the cursor shown, echo and line mode on."""
-    tmux = Tmux(workdir, 80, 25, {"QUOREL_ADAPTER": "vga", "QUOREL_GRAPHICS": "terminal", "COLORTERM": "truecolor"})
+    need("tmux")
+    tmux = Tmux(workdir, environment({"QUOREL_ADAPTER": "vga", "QUOREL_GRAPHICS": "terminal",
+                                      "COLORTERM": "truecolor"}))
     try:
-        tmux.start(workdir)
-        tmux.wait_for("the prompt", lambda rows: rows[0].startswith("$"))
-        tmux.run("send-keys", "clear; echo before; %s; echo \"title ended: $?\"" % shlex.quote(title), "Enter")
+        tmux.start_shell(workdir, 80, 25)
+        tmux.send("clear; echo before; %s; echo \"title ended: $?\"" % shlex.quote(title), "Enter")
         time.sleep(2.0)
-        screen = tmux.run("capture-pane", "-p", "-e")
+        screen = tmux.run("capture-pane", "-p", "-e").stdout
         assert "\u2580" in screen, "the picture is not shown: %r" % screen[:200]
-        tmux.run("send-keys", "Escape")
+        tmux.send("Escape")
         rows = tmux.wait_for("the shell again", lambda rows: any("title ended:" in r for r in rows), 5.0)
         assert any("title ended: 0" in r for r in rows), "status: %s" % rows
         assert rows[0] == "before", "the shell's screen back: %s" % rows[:3]
         assert "\u2580" not in "".join(rows), "the picture left behind"
-        cursor = tmux.run("display-message", "-p", "#{cursor_flag} #{alternate_on}").split()
+        cursor = [tmux.pane("cursor_flag"), tmux.pane("alternate_on")]
         assert cursor == ["1", "0"], "cursor shown, normal screen: %s" % cursor
-        tmux.run("send-keys", "clear; stty -a | tr ' ;' '\\n\\n' | grep -x -e echo -e icanon | sort | tr '\\n' ' ';"
+        tmux.send("clear; stty -a | tr ' ;' '\\n\\n' | grep -x -e echo -e icanon | sort | tr '\\n' ' ';"
                  " echo '<modes'", "Enter")
-        rows = tmux.wait_for("stty", lambda rows: any(r.endswith("<modes") for r in rows))
+        rows = tmux.wait_for("stty", lambda rows: any(r.endswith("<modes") for r in rows), 30.0)
         modes = next(r for r in rows if r.endswith("<modes"))
         assert modes.split() == ["echo", "icanon", "<modes"], "echo and line mode back: " + modes
     finally:

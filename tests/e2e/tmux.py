@@ -14,14 +14,16 @@ SHELL = ("sh", "-i")
 
 
 class Tmux:
-    def __init__(self, workdir):
-        """The server's socket lives in workdir. The pane runs in a UTF-8
-        locale with none of the settings of the test's own surroundings that
-        change what a program draws or reads."""
+    def __init__(self, workdir, env=None):
+        """The server's socket lives in workdir. The pane runs in `env` where
+        given, else in a UTF-8 locale with none of the settings of the test's
+        own surroundings that change what a program draws or reads."""
         self.socket = os.path.join(workdir, "tmux.sock")
-        self.env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="xterm-256color")
-        for name in ("TMUX", "ESCDELAY", "NO_COLOR"):
-            self.env.pop(name, None)
+        if env is None:
+            env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="xterm-256color")
+            for name in ("TMUX", "ESCDELAY", "NO_COLOR"):
+                env.pop(name, None)
+        self.env = env
 
     def run(self, *args, check=True):
         return subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", *args],
@@ -51,6 +53,11 @@ class Tmux:
         """The pane's first 25 rows of text, padded to 25."""
         rows = self.run("capture-pane", "-p").stdout.split("\n")[:25]
         return rows + [""] * (25 - len(rows))
+
+    def screen(self, escapes=False):
+        """Every row of the pane, with its colours and attributes as escape
+        sequences (capture-pane -e -N) when `escapes` is set."""
+        return self.run("capture-pane", "-p", *(["-e", "-N"] if escapes else [])).stdout.split("\n")
 
     def pane(self, name):
         """A value tmux keeps for the pane, such as pane_pid or alternate_on."""
